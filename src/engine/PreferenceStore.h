@@ -1,0 +1,53 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <variant>
+
+namespace engine {
+
+// Key-value store of the user's choices (ints, floats, strings), kept in one JSON file.
+// A key holds one type at a time; setting a value of another type replaces it. Loading happens in
+// the constructor, writing only in Save(). Not thread-safe: it belongs to the main thread of a World.
+class PreferenceStore {
+public:
+    // An empty path gives a store that lives in memory only and is never written.
+    explicit PreferenceStore(std::filesystem::path file);
+
+    // $XDG_CONFIG_HOME/dotjump/prefs.json, else $HOME/.config/dotjump/prefs.json, else empty.
+    static std::filesystem::path DefaultPath();
+
+    // A key that is missing or holds another type reads as the default.
+    int GetInt(const std::string& key, int def = 0) const;
+    float GetFloat(const std::string& key, float def = 0.0f) const;
+    std::string GetString(const std::string& key, const std::string& def = "") const;
+
+    void SetInt(const std::string& key, int value);
+    void SetFloat(const std::string& key, float value);
+    void SetString(const std::string& key, const std::string& value);
+
+    bool HasKey(const std::string& key) const;
+    void DeleteKey(const std::string& key);
+    void DeleteAll();
+
+    // Writes the file atomically if anything changed since the last load or save. Returns false, with
+    // a message on stderr, if the file could not be written; the previous file is then left intact.
+    bool Save();
+    bool IsDirty() const { return mDirty; }
+    const std::filesystem::path& File() const { return mFile; }
+
+private:
+    using Value = std::variant<int, float, std::string>;
+
+    void Load();
+    void Put(const std::string& key, Value value);
+
+    std::filesystem::path mFile;
+    std::map<std::string, Value> mEntries;
+    bool mDirty = false;
+    // Set when an unreadable file could not be moved aside: overwriting it would lose it for good.
+    bool mSaveBlocked = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,125 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// Screen metrics as the platform reports them; pixels, origin bottom left.
+struct ScreenInfo {
+    int width = 1080;
+    int height = 1920;
+    float dpi = 420;
+};
+
+struct ApplicationInfo {
+    std::string productName = "dotjump";
+    std::string version = "0.1.0";
+    std::string identifier = "org.dotjump.game";
+};
+
+struct SystemInfo {
+    std::string deviceModel = "Desktop";
+    std::string deviceType = "Desktop";
+    std::string operatingSystem = "Linux";
+};
+
+// Opens a web page in the system's browser.
+class IUrlOpener {
+public:
+    virtual ~IUrlOpener() = default;
+    virtual bool OpenUrl(const std::string& url) = 0;
+};
+
+// Hands a text to the platform's share mechanism (the clipboard on the desktop).
+class ITextShare {
+public:
+    virtual ~ITextShare() = default;
+    virtual bool ShareText(const std::string& subject, const std::string& text) = 0;
+};
+
+// Ends the application (closes the window on the desktop).
+class IQuitService {
+public:
+    virtual ~IQuitService() = default;
+    virtual void Quit() = 0;
+    virtual bool QuitRequested() const = 0;
+};
+
+// Keeps the display from sleeping while the game runs.
+class ISleepTimeout {
+public:
+    virtual ~ISleepTimeout() = default;
+    virtual void SetNeverSleep(bool neverSleep) = 0;
+    virtual bool NeverSleep() const = 0;
+};
+
+// The on-screen keyboard of a platform; on the desktop the real keyboard types and this only
+// records whether a text field asked for it.
+class ITouchKeyboard {
+public:
+    virtual ~ITouchKeyboard() = default;
+    virtual void Open(const std::string& text, bool multiline) = 0;
+    virtual void Close() = 0;
+    virtual bool IsVisible() const = 0;
+};
+
+// Fakes that record what the components asked for.
+class FakeUrlOpener : public IUrlOpener {
+public:
+    bool OpenUrl(const std::string& url) override {
+        opened.push_back(url);
+        return true;
+    }
+    std::vector<std::string> opened;
+};
+
+class FakeTextShare : public ITextShare {
+public:
+    bool ShareText(const std::string& subject, const std::string& text) override {
+        shared.push_back({subject, text});
+        return true;
+    }
+    struct Shared {
+        std::string subject, text;
+    };
+    std::vector<Shared> shared;
+};
+
+class FakeQuitService : public IQuitService {
+public:
+    void Quit() override { mQuit = true; }
+    bool QuitRequested() const override { return mQuit; }
+
+private:
+    bool mQuit = false;
+};
+
+class FakeSleepTimeout : public ISleepTimeout {
+public:
+    void SetNeverSleep(bool n) override { mNever = n; }
+    bool NeverSleep() const override { return mNever; }
+
+private:
+    bool mNever = false;
+};
+
+class FakeTouchKeyboard : public ITouchKeyboard {
+public:
+    void Open(const std::string& text, bool multiline) override {
+        mVisible = true;
+        lastText = text;
+        lastMultiline = multiline;
+        ++openCount;
+    }
+    void Close() override { mVisible = false; }
+    bool IsVisible() const override { return mVisible; }
+    std::string lastText;
+    bool lastMultiline = false;
+    int openCount = 0;
+
+private:
+    bool mVisible = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,20 @@
+# Runs one headless script and checks its exit status and, if a .expect file sits beside it, that
+# every non-empty line of that file appears somewhere in the output.
+execute_process(COMMAND ${BIN} --headless --script ${SCRIPT}
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+message("${out}")
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "exit ${rc}\n${err}")
+endif()
+string(REGEX REPLACE "\\.script$" ".expect" expect_file ${SCRIPT})
+if(EXISTS ${expect_file})
+  file(STRINGS ${expect_file} wanted)
+  foreach(line ${wanted})
+    if(line AND NOT line MATCHES "^#")
+      string(FIND "${out}" "${line}" at)
+      if(at EQUAL -1)
+        message(FATAL_ERROR "missing in output: ${line}")
+      endif()
+    endif()
+  endforeach()
+endif()
