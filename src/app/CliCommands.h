@@ -1,0 +1,9 @@
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+// Each subcommand of dotjump-cli registers itself on the root command. Its callback stores the
+// process exit status in `exitCode`: 0 on success, 2 for arguments that parse but make no sense.
+namespace app {
+void RegisterPerftCommand(CLI::App& root, int& exitCode);
+}  // namespace app

@@ -1,0 +1,22 @@
+// dotjump-cli: tools that run without a window (perft, self-play, benchmarks).
+#include <CLI/CLI.hpp>
+#include <iostream>
+
+#include "app/CliCommands.h"
+
+int main(int argc, char** argv) {
+    CLI::App root{"dotjump command-line tools", "dotjump-cli"};
+    root.require_subcommand(1);
+    int exitCode = 0;
+    app::RegisterPerftCommand(root, exitCode);
+    try {
+        root.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        return root.exit(e);
+    } catch (const CLI::ParseError& e) {
+        // Usage errors all share one status so scripts can tell them from a failed run.
+        root.exit(e);
+        return e.get_exit_code() == 0 ? 0 : 2;
+    }
+    return exitCode;
+}
