@@ -85,7 +85,6 @@ private:
     friend class World;
     Component& Attach(std::unique_ptr<Component> component);
     void RefreshActive(bool parentActive);
-    void StopRoutinesInTree();
 
     World* mWorld;
     std::string mName;
@@ -96,6 +95,7 @@ private:
     bool mActiveSelf = true;
     bool mActiveInHierarchy = true;
     bool mDestroyed = false;
+    bool mDestroyQueued = false;
     Vector3 mLocalPosition;
     float mLocalRoll = 0;
     Vector3 mLocalScale{1, 1, 1};

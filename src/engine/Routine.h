@@ -12,9 +12,10 @@ class World;
 
 // What a suspended routine waits for before the scheduler resumes it.
 struct WaitCondition {
-    enum class Kind { NextFrame, GameTime, RealTime, Until };
+    enum class Kind { NextFrame, GameTime, RealTime, Until, Child };
     Kind kind = Kind::NextFrame;
-    double until = 0;              // GameTime / RealTime: resume once the clock reaches this
+    double seconds = 0;               // GameTime / RealTime: how long, from the moment of suspension
+    double until = 0;                 // GameTime / RealTime: resume once the clock reaches this
     std::function<bool()> predicate;  // Until
 };
 
@@ -41,7 +42,7 @@ class Routine {
 public:
     struct promise_type {
         WaitCondition wait;
-        std::shared_ptr<detail::RoutineState> state;  // set when started
+        detail::RoutineState* state = nullptr;  // set when started; the state owns the frame
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
@@ -87,6 +88,7 @@ struct RoutineState {
     bool running = false;         // inside resume() right now
     bool stopRequested = false;   // stop once it next suspends
     bool finished = false;
+    std::weak_ptr<RoutineState> waitingParent;  // a routine awaiting this one as a child
     ~RoutineState();
 };
 

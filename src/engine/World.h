@@ -116,6 +116,7 @@ public:
     void StopRoutine(const RoutineHandle& handle);
     void StopRoutinesOf(const Component& owner);
     size_t RunningRoutineCount() const;
+    std::shared_ptr<detail::RoutineState> StateOf(const detail::RoutineState* raw) const;
 
 private:
     friend class GameObject;
@@ -128,8 +129,8 @@ private:
     bool Ready(const detail::RoutineState& r) const;
     void FlushDestroyed();
     void DestroyNow(GameObject& o);
-    void ForEachLive(void (Component::*hook)());
-    void ForEachComponent(GameObject& o, const std::function<void(Component&)>& f);
+    void RunAwake(Component& c);
+    void FinishRoutine(detail::RoutineState& r);
 
     WorldServices mServices;
     Clock mClock;
@@ -141,7 +142,7 @@ private:
     std::vector<Component*> mPendingWake;
     std::vector<std::shared_ptr<detail::RoutineState>> mRoutines;
     std::unordered_map<std::type_index, void*> mInstances;
-    std::vector<Camera*> mCameras;
+    std::vector<Camera*> mCameras;  // in order of enabling
     std::vector<GameObject*> mToDestroy;
     int mLoadDepth = 0;
     bool mInFrame = false;
