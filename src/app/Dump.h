@@ -1,0 +1,22 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <string>
+
+#include "engine/World.h"
+
+namespace app {
+
+// The object whose children the interface paths of scripts start from: the first canvas.
+engine::GameObject* FindCanvasObject(engine::World& world);
+
+// The state of a world as one JSON object: frame, time, screen, the active interface tree from the
+// canvas (or from `path` under it), and every registered section.
+nlohmann::json DumpWorld(engine::World& world, const std::string& path = "");
+
+// Adds a top-level section to every dump (for example "game" or "toast"); registered at start-up.
+void RegisterDumpSection(const std::string& key, std::function<nlohmann::json(engine::World&)> section);
+
+}  // namespace app

@@ -1,0 +1,285 @@
+#include "app/HeadlessRunner.h"
+
+#include <charconv>
+#include <cmath>
+#include <istream>
+#include <ostream>
+#include <sstream>
+
+#include "app/Dump.h"
+#include "engine/InputField.h"
+#include "engine/RectTransform.h"
+#include "engine/Selectable.h"
+
+namespace app {
+
+namespace {
+
+struct Verb {
+    const char* name;
+    int minArgs;
+    int maxArgs;  // -1: free text after the verb
+};
+
+constexpr Verb VERBS[] = {
+    {"frames", 1, 1},    {"wait", 1, 1},      {"key", 1, 1},   {"tap", 2, 2},       {"drag", 5, 5},
+    {"mousedown", 2, 2}, {"mousemove", 2, 2}, {"mouseup", 2, 2}, {"wheel", 1, 1},   {"click", 1, 1},
+    {"type", 1, -1},     {"text", 1, -1},     {"resize", 2, 2}, {"dump", 0, 1},     {"screenshot", 1, 1},
+};
+
+bool ParseInt(const std::string& s, int& v) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+
+bool ParseFloat(const std::string& s, float& v) {
+    std::istringstream in(s);
+    in >> v;
+    return in && in.peek() == EOF && std::isfinite(v);
+}
+
+std::string LineError(int line, const std::string& reason) { return "script:" + std::to_string(line) + ": " + reason; }
+
+// The numeric checks of each verb; a reason when they fail.
+std::string CheckArguments(const ScriptCommand& c) {
+    const auto& a = c.args;
+    float f;
+    int n;
+    if (c.verb == "frames") {
+        if (!ParseInt(a[0], n) || n < 0) return "frames needs a whole number of frames, 0 or more";
+    } else if (c.verb == "wait") {
+        if (!ParseFloat(a[0], f) || f < 0) return "wait needs a number of seconds, 0 or more";
+    } else if (c.verb == "key") {
+        if (a[0] != "escape" && a[0] != "back") return "unknown key \"" + a[0] + "\" (known: escape)";
+    } else if (c.verb == "tap" || c.verb == "mousedown" || c.verb == "mousemove" || c.verb == "mouseup") {
+        for (const auto& s : a)
+            if (!ParseFloat(s, f)) return c.verb + " needs two pixel coordinates X Y";
+    } else if (c.verb == "drag") {
+        for (int i = 0; i < 4; ++i)
+            if (!ParseFloat(a[static_cast<size_t>(i)], f)) return "drag needs X1 Y1 X2 Y2 N";
+        if (!ParseInt(a[4], n) || n < 1) return "drag needs a frame count N of 1 or more";
+    } else if (c.verb == "wheel") {
+        if (!ParseFloat(a[0], f)) return "wheel needs a number of notches";
+    } else if (c.verb == "resize") {
+        int w, h;
+        if (!ParseInt(a[0], w) || !ParseInt(a[1], h) || w < 1 || h < 1 || w > 16384 || h > 16384)
+            return "resize needs a width and height in pixels, 1 to 16384";
+    }
+    return {};
+}
+
+}  // namespace
+
+bool ParseScript(std::istream& in, std::vector<ScriptCommand>& out, std::string& error) {
+    out.clear();
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        size_t start = line.find_first_not_of(" \t");
+        if (start == std::string::npos || line[start] == '#') continue;
+        ScriptCommand c;
+        c.line = number;
+        std::string body = line.substr(start);
+        size_t verbEnd = body.find_first_of(" \t");
+        c.verb = body.substr(0, verbEnd);
+        if (verbEnd != std::string::npos) {
+            size_t restStart = body.find_first_not_of(" \t", verbEnd);
+            if (restStart != std::string::npos) c.rest = body.substr(restStart);
+        }
+        // Trailing comments are allowed after commands with fixed arguments.
+        std::string argText = c.rest;
+        const Verb* verb = nullptr;
+        for (const auto& v : VERBS)
+            if (c.verb == v.name) verb = &v;
+        if (!verb) {
+            error = LineError(number, "unknown command \"" + c.verb + "\"");
+            return false;
+        }
+        if (verb->maxArgs >= 0)
+            if (size_t hash = argText.find('#'); hash != std::string::npos) argText = argText.substr(0, hash);
+        std::istringstream words(argText);
+        for (std::string w; words >> w;) c.args.push_back(w);
+        int count = static_cast<int>(c.args.size());
+        if (count < verb->minArgs || (verb->maxArgs >= 0 && count > verb->maxArgs)) {
+            error = LineError(number, c.verb + " takes " +
+                                          (verb->maxArgs < 0 ? "at least " + std::to_string(verb->minArgs)
+                                           : verb->minArgs == verb->maxArgs
+                                               ? std::to_string(verb->minArgs)
+                                               : std::to_string(verb->minArgs) + " to " + std::to_string(verb->maxArgs)) +
+                                          " argument(s), got " + std::to_string(count));
+            return false;
+        }
+        if (std::string reason = CheckArguments(c); !reason.empty()) {
+            error = LineError(number, reason);
+            return false;
+        }
+        out.push_back(std::move(c));
+    }
+    return true;
+}
+
+HeadlessRunner::HeadlessRunner(engine::World& world, float deltaTime, std::ostream& out)
+    : mWorld(world), mDeltaTime(deltaTime), mOut(out) {}
+
+void HeadlessRunner::RunFrames(int n) {
+    for (int i = 0; i < n; ++i) mWorld.Step(mDeltaTime, mDeltaTime);
+}
+
+bool HeadlessRunner::Run(const std::vector<ScriptCommand>& commands, std::string& error) {
+    for (const auto& c : commands) {
+        if (mWorld.QuitService().QuitRequested()) {
+            mOut.flush();
+            return true;  // the application closed itself, as a window would
+        }
+        std::string reason;
+        if (!Execute(c, reason)) {
+            error = LineError(c.line, reason);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool HeadlessRunner::Execute(const ScriptCommand& c, std::string& reason) {
+    engine::Input& input = mWorld.GetInput();
+    auto num = [&](size_t i) {
+        float v = 0;
+        ParseFloat(c.args[i], v);
+        return v;
+    };
+    if (c.verb == "frames") {
+        int n = 0;
+        ParseInt(c.args[0], n);
+        RunFrames(n);
+    } else if (c.verb == "wait") {
+        double target = mWorld.Time().Time() + num(0);
+        // A stopped clock would make the wait endless; fail instead.
+        long guard = static_cast<long>(std::ceil(num(0) / mDeltaTime)) * 1000 + 10;
+        while (mWorld.Time().Time() + 1e-9 < target) {
+            if (--guard < 0) {
+                reason = "game time does not advance (time scale 0?)";
+                return false;
+            }
+            RunFrames(1);
+        }
+    } else if (c.verb == "key") {
+        input.QueueEscape();
+        RunFrames(1);
+    } else if (c.verb == "tap") {
+        engine::Vector2 p{num(0), num(1)};
+        input.QueueTouch(0, p);
+        RunFrames(1);
+        input.QueueTouchEnd(0, p);
+        RunFrames(1);
+    } else if (c.verb == "drag") {
+        engine::Vector2 a{num(0), num(1)}, b{num(2), num(3)};
+        int n = 1;
+        ParseInt(c.args[4], n);
+        input.QueueTouch(0, a);
+        RunFrames(1);
+        for (int i = 1; i <= n; ++i) {
+            input.QueueTouch(0, a + (b - a) * (static_cast<float>(i) / static_cast<float>(n)));
+            RunFrames(1);
+        }
+        input.QueueTouchEnd(0, b);
+        RunFrames(1);
+    } else if (c.verb == "mousedown" || c.verb == "mouseup") {
+        input.QueueMouseButton(0, c.verb == "mousedown", {num(0), num(1)});
+        RunFrames(1);
+    } else if (c.verb == "mousemove") {
+        input.QueueMouseMove({num(0), num(1)});
+        RunFrames(1);
+    } else if (c.verb == "wheel") {
+        input.QueueWheel(num(0));
+        RunFrames(1);
+    } else if (c.verb == "click") {
+        return Click(c.args[0], reason);
+    } else if (c.verb == "type") {
+        input.QueueText(c.rest);
+        RunFrames(1);
+    } else if (c.verb == "text") {
+        std::string value;
+        if (size_t sp = c.rest.find_first_of(" \t"); sp != std::string::npos) {
+            size_t v = c.rest.find_first_not_of(" \t", sp);
+            if (v != std::string::npos) value = c.rest.substr(v);
+        }
+        return SetInputText(c.args[0], value, reason);
+    } else if (c.verb == "resize") {
+        int w = 0, h = 0;
+        ParseInt(c.args[0], w);
+        ParseInt(c.args[1], h);
+        engine::ScreenInfo s = mWorld.Screen();
+        s.width = w;
+        s.height = h;
+        mWorld.SetScreen(s);
+    } else if (c.verb == "dump") {
+        std::string path = c.args.empty() ? "" : c.args[0];
+        if (!path.empty()) {
+            engine::GameObject* canvas = FindCanvasObject(mWorld);
+            if (!canvas || !canvas->FindPath(path)) {
+                reason = "no interface object \"" + path + "\"";
+                return false;
+            }
+        }
+        mOut << DumpWorld(mWorld, path).dump() << "\n";
+        mOut.flush();
+    } else if (c.verb == "screenshot") {
+        if (!screenshot) {
+            std::fprintf(stderr, "dotjump: screenshot %s skipped: this build has no renderer\n", c.args[0].c_str());
+            return true;
+        }
+        return screenshot(mWorld, c.args[0], reason);
+    }
+    return true;
+}
+
+bool HeadlessRunner::Click(const std::string& path, std::string& reason) {
+    engine::GameObject* canvas = FindCanvasObject(mWorld);
+    engine::GameObject* target = canvas ? canvas->FindPath(path) : nullptr;
+    if (!target) {
+        reason = "no interface object \"" + path + "\"";
+        return false;
+    }
+    if (!target->ActiveInHierarchy()) {
+        reason = "\"" + path + "\" is inactive";
+        return false;
+    }
+    if (auto* s = target->GetComponent<engine::Selectable>(); s && !s->IsInteractable()) {
+        reason = "\"" + path + "\" is not interactable";
+        return false;
+    }
+    auto* rect = target->GetComponent<engine::RectTransform>();
+    if (!rect) {
+        reason = "\"" + path + "\" has no rectangle to click";
+        return false;
+    }
+    engine::Vector2 centre = rect->ScreenRect().Center();
+    mWorld.GetInput().QueueMouseButton(0, true, centre);
+    RunFrames(1);
+    mWorld.GetInput().QueueMouseButton(0, false, centre);
+    RunFrames(1);
+    return true;
+}
+
+bool HeadlessRunner::SetInputText(const std::string& path, const std::string& value, std::string& reason) {
+    engine::GameObject* canvas = FindCanvasObject(mWorld);
+    engine::GameObject* target = canvas ? canvas->FindPath(path) : nullptr;
+    auto* field = target ? target->GetComponent<engine::InputField>() : nullptr;
+    if (!field) {
+        reason = "no input field \"" + path + "\"";
+        return false;
+    }
+    if (!target->ActiveInHierarchy()) {
+        reason = "\"" + path + "\" is inactive";
+        return false;
+    }
+    engine::World::Scope scope(mWorld);
+    field->ActivateInputField();
+    field->SetText(value);
+    field->DeactivateInputField();
+    return true;
+}
+
+}  // namespace app

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <yaml-cpp/yaml.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/GameObject.h"
+#include "engine/Math.h"
+
+namespace engine {
+
+class World;
+
+// The arguments of a bound operation as written in the scene: `Foo.Bar(12, "x")`.
+struct OperationArgs {
+    std::vector<std::string> values;
+    int Int(size_t i, int def = 0) const;
+    float Float(size_t i, float def = 0) const;
+    const std::string& String(size_t i) const;
+    size_t Count() const { return values.size(); }
+};
+
+// An operation a control can be bound to in the scene data. `self` is the object of the control.
+using Operation = std::function<void(GameObject& self, const OperationArgs& args)>;
+
+// Named operations ("GameVariantUI.OnVariantSelected"), registered by the components that own them.
+// The table is filled once at start-up and only read afterwards, so worlds can share it.
+class OperationRegistry {
+public:
+    static void Register(const std::string& name, Operation op);
+    static const Operation* Find(const std::string& name);
+    // Parses "Name(arg, …)" or "Name"; false if malformed.
+    static bool Parse(const std::string& binding, std::string& name, OperationArgs& args);
+    // A callable that runs the binding on `self`, or an empty function with `error` set.
+    static std::function<void()> Bind(GameObject& self, const std::string& binding, std::string& error);
+};
+
+// Builds scene objects from YAML. Each node is a mapping:
+//   name: Text            (required)
+//   active: true|false    tag: Dot    position: [x, y] or [x, y, z]    roll: degrees    scale: [x, y(, z)]
+//   components: [ {type: Sprite, ...}, ... ]      children: [ node, ... ]
+//   include: other.yaml   (instead of the fields above: a node read from another file, path relative to this one)
+// A component type is read by the reader registered under its `type` name.
+class SceneLoader {
+public:
+    // Reads one component's fields onto a new component of `object`; report problems with Fail().
+    using ComponentReader = std::function<void(GameObject& object, const YAML::Node& node, SceneLoader& loader)>;
+    static void RegisterComponent(const std::string& type, ComponentReader reader);
+    static bool HasComponentType(const std::string& type);
+
+    explicit SceneLoader(World& world) : mWorld(world) {}
+
+    // Loads the node(s) of a file under `parent` (the root when null). A file holds one node or a
+    // list of nodes. On failure returns false with Error() naming the file and the problem; objects
+    // made before the failure stay, so callers usually treat failure as fatal.
+    bool LoadFile(const std::filesystem::path& file, GameObject* parent = nullptr);
+    bool LoadString(const std::string& yaml, GameObject* parent = nullptr, const std::string& sourceName = "<string>");
+    const std::string& Error() const { return mError; }
+
+    // For readers.
+    World& GetWorld() { return mWorld; }
+    void Fail(const YAML::Node& node, const std::string& message);
+    bool Failed() const { return !mError.empty(); }
+    // Resolves a binding such as "Foo.Bar(1)" against the operation registry; failure is reported.
+    std::function<void()> Bind(GameObject& self, const YAML::Node& node);
+
+    // Field helpers that report a malformed value and return the default.
+    float GetFloat(const YAML::Node& n, const char* key, float def);
+    int GetInt(const YAML::Node& n, const char* key, int def);
+    bool GetBool(const YAML::Node& n, const char* key, bool def);
+    std::string GetString(const YAML::Node& n, const char* key, const std::string& def);
+    Vector2 GetVector2(const YAML::Node& n, const char* key, Vector2 def);
+    Vector3 GetVector3(const YAML::Node& n, const char* key, Vector3 def);
+    // Colours are [r, g, b] or [r, g, b, a] in 0..1, or "#rrggbb" / "#rrggbbaa".
+    Color GetColor(const YAML::Node& n, const char* key, Color def);
+
+private:
+    bool LoadNode(const YAML::Node& node, GameObject* parent, const std::filesystem::path& dir, int depth);
+
+    World& mWorld;
+    std::string mError;
+    std::string mSource;
+};
+
+}  // namespace engine
