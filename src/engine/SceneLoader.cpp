@@ -130,9 +130,10 @@ bool SceneLoader::HasComponentType(const std::string& type) { return Readers().c
 
 void SceneLoader::Fail(const YAML::Node& node, const std::string& message) {
     if (!mError.empty()) return;  // the first problem is the useful one
-    std::string where = mSource;
-    if (node.IsDefined() && node.Mark().line >= 0) where += ":" + std::to_string(node.Mark().line + 1);
-    mError = where + ": " + message;
+    // Appended piece by piece: GCC 12 warns falsely on chained string concatenation here.
+    mError = mSource;
+    if (node.IsDefined() && node.Mark().line >= 0) mError.append(":").append(std::to_string(node.Mark().line + 1));
+    mError.append(": ").append(message);
 }
 
 bool SceneLoader::LoadFile(const std::filesystem::path& file, GameObject* parent) {

@@ -89,6 +89,16 @@ public:
         if (it != mInstances.end() && it->second == instance) mInstances.erase(it);
     }
 
+    // State that belongs to the world but to no scene object (the listener lists of application
+    // events, say): made on first use, destroyed with the world after its scene.
+    template <class T>
+    T& Local() {
+        auto key = std::type_index(typeid(T));
+        auto it = mLocals.find(key);
+        if (it == mLocals.end()) it = mLocals.emplace(key, std::make_shared<T>()).first;
+        return *std::static_pointer_cast<T>(it->second);
+    }
+
     Clock& Time() { return mClock; }
     Random& Rng() { return mRandom; }
     engine::Input& GetInput() { return mInput; }
@@ -133,6 +143,7 @@ private:
     void FinishRoutine(detail::RoutineState& r);
 
     WorldServices mServices;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> mLocals;
     Clock mClock;
     Random mRandom;
     engine::Input mInput;
