@@ -5,10 +5,14 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "app/Dump.h"
 #include "engine/PreferenceStore.h"
 #include "engine/SceneLoader.h"
 #include "engine/UiSceneReaders.h"
 #include "engine/WorldSceneReaders.h"
+#include "scene/GameSceneReaders.h"
+#include "ui/Toast.h"
+#include "ui/UIController.h"
 
 namespace app {
 
@@ -29,6 +33,18 @@ void RegisterAll() {
     std::call_once(once, [] {
         engine::RegisterWorldSceneReaders();
         engine::RegisterUiSceneReaders();
+        scene::RegisterGameSceneReaders();
+        RegisterDumpSection("toast", [](engine::World&) {
+            ui::Toast* t = ui::Toast::Instance();
+            std::string text = t ? t->CurrentText() : "";
+            return nlohmann::json{{"text", text.empty() ? nlohmann::json(nullptr) : nlohmann::json(text)},
+                                  {"queued", t ? t->Queued() : 0}};
+        });
+        RegisterDumpSection("mainPanel", [](engine::World&) {
+            ui::UIController* c = ui::UIController::Instance();
+            engine::GameObject* p = c ? c->ActivePanel() : nullptr;
+            return p ? nlohmann::json(p->Name()) : nlohmann::json(nullptr);
+        });
     });
 }
 

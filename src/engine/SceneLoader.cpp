@@ -62,6 +62,8 @@ const std::string& OperationArgs::String(size_t i) const {
 
 void OperationRegistry::Register(const std::string& name, Operation op) { Operations()[name] = std::move(op); }
 
+void OperationRegistry::Unregister(const std::string& name) { Operations().erase(name); }
+
 const Operation* OperationRegistry::Find(const std::string& name) {
     auto it = Operations().find(name);
     return it == Operations().end() ? nullptr : &it->second;

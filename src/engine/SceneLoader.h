@@ -32,6 +32,8 @@ using Operation = std::function<void(GameObject& self, const OperationArgs& args
 class OperationRegistry {
 public:
     static void Register(const std::string& name, Operation op);
+    // For tests that stand in for a screen: takes the operation away again.
+    static void Unregister(const std::string& name);
     static const Operation* Find(const std::string& name);
     // Parses "Name(arg, …)" or "Name"; false if malformed.
     static bool Parse(const std::string& binding, std::string& name, OperationArgs& args);

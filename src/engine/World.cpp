@@ -157,12 +157,15 @@ void World::Pause(bool paused) {
     Scope scope(*this);
     for (size_t i = 0; i < mComponents.size(); ++i)
         if (Component* c = mComponents[i]; c && c->mLive) c->OnApplicationPause(paused);
+    // A paused application may be killed without another word: keep the user's choices now.
+    if (paused) mServices.prefs->Save();
 }
 
 void World::Quit() {
     Scope scope(*this);
     for (size_t i = 0; i < mComponents.size(); ++i)
         if (Component* c = mComponents[i]; c && c->mLive) c->OnApplicationQuit();
+    mServices.prefs->Save();
 }
 
 // ---- Routines ----

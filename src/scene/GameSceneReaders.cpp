@@ -1,0 +1,53 @@
+#include "scene/GameSceneReaders.h"
+
+#include "ads/Ads.h"
+#include "engine/SceneLoader.h"
+#include "services/Behaviourless.h"
+#include "services/GameManager.h"
+#include "ui/Toast.h"
+#include "ui/UIController.h"
+
+namespace scene {
+
+namespace {
+template <class T>
+void Plain(const char* type) {
+    engine::SceneLoader::RegisterComponent(type, [](engine::GameObject& o, const YAML::Node&, engine::SceneLoader&) {
+        o.AddComponent<T>();
+    });
+}
+}  // namespace
+
+void RegisterGameSceneReaders() {
+    using engine::GameObject;
+    using engine::SceneLoader;
+    Plain<ui::Toast>("Toast");
+    Plain<ui::UIController>("UIController");
+    Plain<ads::Ads>("Ads");
+    Plain<services::DebugLog>("DebugLog");
+    Plain<services::Analytics>("Analytics");
+    SceneLoader::RegisterComponent("GameManager", [](GameObject& o, const YAML::Node& n, SceneLoader& l) {
+        auto& m = o.AddComponent<services::GameManager>();
+        m.cameraStartFieldOfView = l.GetFloat(n, "cameraStartFieldOfView", m.cameraStartFieldOfView);
+        m.cameraStartOrthographicSize = l.GetFloat(n, "cameraStartOrthographicSize", m.cameraStartOrthographicSize);
+        m.cameraOffset = l.GetVector3(n, "cameraOffset", m.cameraOffset);
+    });
+    SceneLoader::RegisterComponent("Achievements", [](GameObject& o, const YAML::Node& n, SceneLoader& l) {
+        auto& a = o.AddComponent<services::Achievements>();
+        std::string* ids[] = {&a.ACHIEVEMENT_1, &a.ACHIEVEMENT_2, &a.ACHIEVEMENT_3, &a.ACHIEVEMENT_4, &a.ACHIEVEMENT_5};
+        const char* keys[] = {"ACHIEVEMENT_1", "ACHIEVEMENT_2", "ACHIEVEMENT_3", "ACHIEVEMENT_4", "ACHIEVEMENT_5"};
+        for (int i = 0; i < 5; ++i) *ids[i] = l.GetString(n, keys[i], "");
+    });
+    SceneLoader::RegisterComponent("Leaderboard", [](GameObject& o, const YAML::Node& n, SceneLoader& l) {
+        auto& b = o.AddComponent<services::Leaderboard>();
+        b.LEADERBOARD_SINGLEPLAYER = l.GetString(n, "LEADERBOARD_SINGLEPLAYER", "");
+        b.LEADERBOARD_MULTIPLAYER = l.GetString(n, "LEADERBOARD_MULTIPLAYER", "");
+    });
+
+    // The back buttons of the panels all lead to the same chain.
+    engine::OperationRegistry::Register("UIController.OnBackButtonClicked", [](GameObject&, const engine::OperationArgs&) {
+        if (auto* c = ui::UIController::Instance()) c->OnBackButtonClicked();
+    });
+}
+
+}  // namespace scene
