@@ -11,6 +11,7 @@
 #include "engine/UiSceneReaders.h"
 #include "engine/WorldSceneReaders.h"
 #include "scene/GameSceneReaders.h"
+#include "services/GameManager.h"
 #include "ui/Toast.h"
 #include "ui/UIController.h"
 
@@ -37,13 +38,20 @@ void RegisterAll() {
         RegisterDumpSection("toast", [](engine::World&) {
             ui::Toast* t = ui::Toast::Instance();
             std::string text = t ? t->CurrentText() : "";
-            return nlohmann::json{{"text", text.empty() ? nlohmann::json(nullptr) : nlohmann::json(text)},
+            return nlohmann::ordered_json{{"text", text.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(text)},
                                   {"queued", t ? t->Queued() : 0}};
+        });
+        RegisterDumpSection("screenWatch", [](engine::World&) {
+            services::GameManager* m = services::GameManager::Instance();
+            if (!m) return nlohmann::ordered_json(nullptr);
+            bool landscape = m->LastOrientation() == ui::ScreenUtil::Orientation::Landscape;
+            return nlohmann::ordered_json{{"orientation", landscape ? "Landscape" : "Portrait"},
+                                          {"orientationEvents", m->OrientationEventCount()}};
         });
         RegisterDumpSection("mainPanel", [](engine::World&) {
             ui::UIController* c = ui::UIController::Instance();
             engine::GameObject* p = c ? c->ActivePanel() : nullptr;
-            return p ? nlohmann::json(p->Name()) : nlohmann::json(nullptr);
+            return p ? nlohmann::ordered_json(p->Name()) : nlohmann::ordered_json(nullptr);
         });
     });
 }

@@ -15,8 +15,8 @@ namespace app {
 
 namespace {
 
-std::vector<std::pair<std::string, std::function<nlohmann::json(engine::World&)>>>& Sections() {
-    static std::vector<std::pair<std::string, std::function<nlohmann::json(engine::World&)>>> sections;
+std::vector<std::pair<std::string, std::function<nlohmann::ordered_json(engine::World&)>>>& Sections() {
+    static std::vector<std::pair<std::string, std::function<nlohmann::ordered_json(engine::World&)>>> sections;
     return sections;
 }
 
@@ -30,8 +30,8 @@ engine::GameObject* FindCanvasIn(engine::GameObject& o) {
     return nullptr;
 }
 
-nlohmann::json DumpUi(const engine::GameObject& o) {
-    nlohmann::json node = {{"name", o.Name()}};
+nlohmann::ordered_json DumpUi(const engine::GameObject& o) {
+    nlohmann::ordered_json node = {{"name", o.Name()}};
     if (auto* field = o.GetComponent<engine::InputField>()) node["text"] = field->Text();
     else if (auto* text = o.GetComponent<engine::Text>()) node["text"] = text->text;
     if (auto* toggle = o.GetComponent<engine::Toggle>()) node["isOn"] = toggle->IsOn();
@@ -40,7 +40,7 @@ nlohmann::json DumpUi(const engine::GameObject& o) {
         node["color"] = {Round(g->color.r), Round(g->color.g), Round(g->color.b), Round(g->color.a)};
     if (auto* r = o.GetComponent<engine::RectTransform>())
         node["anchoredPosition"] = {Round(r->anchoredPosition.x), Round(r->anchoredPosition.y)};
-    nlohmann::json children = nlohmann::json::array();
+    nlohmann::ordered_json children = nlohmann::ordered_json::array();
     for (const auto& c : o.Children())
         if (c->ActiveSelf() && !c->IsDestroyed()) children.push_back(DumpUi(*c));
     node["children"] = std::move(children);
@@ -51,20 +51,20 @@ nlohmann::json DumpUi(const engine::GameObject& o) {
 
 engine::GameObject* FindCanvasObject(engine::World& world) { return FindCanvasIn(world.Root()); }
 
-nlohmann::json DumpWorld(engine::World& world, const std::string& path) {
-    nlohmann::json out;
+nlohmann::ordered_json DumpWorld(engine::World& world, const std::string& path) {
+    nlohmann::ordered_json out;
     out["frame"] = world.Time().FrameCount();
     out["time"] = std::round(world.Time().Time() * 1e6) / 1e6;
     out["screen"] = {world.Screen().width, world.Screen().height};
     engine::GameObject* canvas = FindCanvasObject(world);
     engine::GameObject* from = canvas && !path.empty() ? canvas->FindPath(path) : canvas;
-    out["ui"] = from && from->ActiveInHierarchy() ? DumpUi(*from) : nlohmann::json(nullptr);
+    out["ui"] = from && from->ActiveInHierarchy() ? DumpUi(*from) : nlohmann::ordered_json(nullptr);
     engine::World::Scope scope(world);
     for (const auto& [key, section] : Sections()) out[key] = section(world);
     return out;
 }
 
-void RegisterDumpSection(const std::string& key, std::function<nlohmann::json(engine::World&)> section) {
+void RegisterDumpSection(const std::string& key, std::function<nlohmann::ordered_json(engine::World&)> section) {
     for (auto& [k, s] : Sections())
         if (k == key) {
             s = std::move(section);

@@ -14,9 +14,9 @@ engine::GameObject* FindCanvasObject(engine::World& world);
 
 // The state of a world as one JSON object: frame, time, screen, the active interface tree from the
 // canvas (or from `path` under it), and every registered section.
-nlohmann::json DumpWorld(engine::World& world, const std::string& path = "");
+nlohmann::ordered_json DumpWorld(engine::World& world, const std::string& path = "");
 
 // Adds a top-level section to every dump (for example "game" or "toast"); registered at start-up.
-void RegisterDumpSection(const std::string& key, std::function<nlohmann::json(engine::World&)> section);
+void RegisterDumpSection(const std::string& key, std::function<nlohmann::ordered_json(engine::World&)> section);
 
 }  // namespace app

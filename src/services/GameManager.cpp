@@ -37,6 +37,7 @@ engine::Routine GameManager::CheckScreenChange() {
             // A banner sized for the old orientation is replaced before anyone re-lays itself out.
             if (ads::Ads* ads = ads::Ads::Instance(); ads && (ads->IsBannerVisible() || ads->IsBannerLoading()))
                 ads->ReloadBanner();
+            ++mOrientationEvents;
             EventHandler::ScreenOrientationChanged(mPrevScreenOrientation);
         }
         int w = ScreenUtil::width(), h = ScreenUtil::height();

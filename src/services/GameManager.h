@@ -33,6 +33,9 @@ public:
     // For tests: whether the watches still run.
     bool Watching() const { return mCheckScreenOrientationChange || mCheckScreenResolutionChange; }
     void SetResolutionWatch(bool on) { mCheckScreenResolutionChange = on; }
+    // How many orientation events the watch has raised, for automation.
+    int OrientationEventCount() const { return mOrientationEvents; }
+    ui::ScreenUtil::Orientation LastOrientation() const { return mPrevScreenOrientation; }
 
 private:
     engine::Routine CheckScreenChange();
@@ -43,6 +46,7 @@ private:
     int mScreenWidth = 0;
     int mScreenHeight = 0;
     bool mIsInternetConnection = false;
+    int mOrientationEvents = 0;
 };
 
 }  // namespace services
