@@ -11,6 +11,56 @@ struct Ray {
     Vector3 GetPoint(float distance) const { return origin + direction * distance; }
 };
 
+// A camera's mapping between the world and the screen, taken once so that drawing can map many
+// vertices without walking the hierarchy or calling sin and cos for each.
+// View space: x right and y up on the screen, z the depth in front of the camera.
+struct CameraProjection {
+    Vector3 position;
+    float cosRoll = 1, sinRoll = 0;
+    bool orthographic = true;
+    // Half the visible extent: world units (orthographic) or per unit of depth (perspective).
+    float halfWidth = 1, halfHeight = 1;
+    float screenWidth = 1, screenHeight = 1;
+    float pixelsPerUnitX = 1, pixelsPerUnitY = 1;  // screen pixels per view unit (at depth 1 if perspective)
+
+    Vector3 WorldToView(Vector3 world) const {
+        float dx = world.x - position.x, dy = world.y - position.y;
+        return {dx * cosRoll + dy * sinRoll, -dx * sinRoll + dy * cosRoll, world.z - position.z};
+    }
+    Vector3 ViewToWorld(Vector3 view) const {
+        return {position.x + view.x * cosRoll - view.y * sinRoll,
+                position.y + view.x * sinRoll + view.y * cosRoll, position.z + view.z};
+    }
+    // Pixel position of a world point; a perspective camera divides by the depth (kept away from 0).
+    Vector2 WorldToScreen(Vector3 world) const {
+        Vector3 v = WorldToView(world);
+        float k = orthographic ? 1.0f : 1.0f / SafeDepth(v.z);
+        return {screenWidth * 0.5f + v.x * k * pixelsPerUnitX,
+                screenHeight * 0.5f + v.y * k * pixelsPerUnitY};
+    }
+    Vector3 WorldToScreenPoint(Vector3 world) const {
+        Vector2 s = WorldToScreen(world);
+        return {s.x, s.y, world.z - position.z};
+    }
+    // screen.z is the depth in front of the camera.
+    Vector3 ScreenToWorldPoint(Vector3 screen) const {
+        float k = orthographic ? 1.0f : screen.z;
+        return ViewToWorld({(screen.x - screenWidth * 0.5f) / pixelsPerUnitX * k,
+                            (screen.y - screenHeight * 0.5f) / pixelsPerUnitY * k, screen.z});
+    }
+    // Screen pixels per world unit of a length at `depth` in front of the camera (vertical).
+    float PixelsPerUnit(float depth) const {
+        return orthographic ? pixelsPerUnitY : pixelsPerUnitY / SafeDepth(depth);
+    }
+
+    static float SafeDepth(float z) {
+        constexpr float MIN_DEPTH = 1e-6f;
+        if (z >= 0 && z < MIN_DEPTH) return MIN_DEPTH;
+        if (z < 0 && z > -MIN_DEPTH) return -MIN_DEPTH;
+        return z;
+    }
+};
+
 // The view of the world: it looks along +z from its object's position, rolled with its object.
 // Orthographic: orthographicSize is half the visible height in world units.
 // Perspective: fieldOfView is the vertical angle in degrees.
@@ -28,10 +78,20 @@ public:
     void OnDisable() override;
 
     // Screen positions are pixels of the world's screen, origin bottom left.
+    // Orthographic rays start on the near plane and run along the view axis; perspective rays start
+    // at the camera and pass through the point.
     Ray ScreenPointToRay(Vector2 screen) const;
     Vector3 ScreenToWorldPoint(Vector3 screen) const;  // screen.z is the distance in front of the camera
     Vector3 WorldToScreenPoint(Vector3 world) const;   // z of the result is the depth in front of the camera
     float Aspect() const;
+
+    // The current mapping; take it once per frame when mapping many points.
+    CameraProjection Projection() const;
+    Vector2 WorldToScreen(Vector3 world) const { return Projection().WorldToScreen(world); }
+    // The axis-aligned world rectangle that covers what the camera shows of the plane z = worldZ
+    // (larger than the view when rolled by other than a multiple of 90 degrees); empty if that plane
+    // lies behind a perspective camera.
+    Rect ViewportWorldRect(float worldZ = 0) const;
 };
 
 }  // namespace engine
