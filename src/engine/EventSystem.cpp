@@ -1,0 +1,308 @@
+#include "engine/EventSystem.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include "engine/Canvas.h"
+#include "engine/Graphic.h"
+#include "engine/InputField.h"
+#include "engine/RectTransform.h"
+#include "engine/ScrollRect.h"
+#include "engine/Selectable.h"
+#include "engine/World.h"
+
+namespace engine {
+
+namespace {
+
+// The nearest object from `o` upwards with an enabled press handler; that handler.
+UiBehaviour* HandlerFor(GameObject* o) {
+    for (; o; o = o->Parent())
+        for (const auto& c : o->Components())
+            if (auto* u = dynamic_cast<UiBehaviour*>(c.get());
+                u && u->IsPointerHandler() && u->IsActiveAndEnabled())
+                return u;
+    return nullptr;
+}
+
+// Every enabled handler on the object, gathered before any of them runs game code.
+std::vector<UiBehaviour*> HandlersOn(const GameObject& o) {
+    std::vector<UiBehaviour*> out;
+    for (const auto& c : o.Components())
+        if (auto* u = dynamic_cast<UiBehaviour*>(c.get());
+            u && u->IsPointerHandler() && u->IsActiveAndEnabled())
+            out.push_back(u);
+    return out;
+}
+
+ScrollRect* ScrollRectFor(GameObject* o) {
+    for (; o; o = o->Parent())
+        if (auto* s = o->GetComponent<ScrollRect>(); s && s->IsActiveAndEnabled()) return s;
+    return nullptr;
+}
+
+template <class F>
+void SendTo(const GameObject& o, F&& send) {
+    for (UiBehaviour* h : HandlersOn(o))
+        if (h->IsActiveAndEnabled()) send(*h);
+}
+
+}  // namespace
+
+float EventSystem::DragThreshold() const {
+    return std::max(MIN_DRAG_THRESHOLD, GetWorld().Screen().dpi * DRAG_THRESHOLD_INCHES);
+}
+
+Graphic* EventSystem::RaycastTopGraphic(Vector2 screen) const {
+    std::vector<Canvas*> canvases = Canvas::RootCanvases(GetWorld());
+    std::vector<UiGraphicEntry> entries;
+    for (auto c = canvases.rbegin(); c != canvases.rend(); ++c) {
+        entries.clear();
+        (*c)->CollectGraphics(entries);
+        for (auto e = entries.rbegin(); e != entries.rend(); ++e) {
+            if (!e->graphic->raycastTarget || !e->screenRect.Contains(screen)) continue;
+            if (e->clipped && !e->clipRect.Contains(screen)) continue;
+            return e->graphic;
+        }
+    }
+    return nullptr;
+}
+
+GameObject* EventSystem::RaycastTop(Vector2 screen) const {
+    Graphic* g = RaycastTopGraphic(screen);
+    return g ? &g->Object() : nullptr;
+}
+
+bool EventSystem::IsPointerOverUI() const {
+    const Input& in = GetWorld().GetInput();
+    if (in.TouchCount() > 0) return IsPointerOverUI(in.GetTouch(0).position);
+    if (in.MousePresent()) return IsPointerOverUI(in.MousePosition());
+    return false;
+}
+
+UiBehaviour* EventSystem::HandlerAt(Vector2 screen) const {
+    return HandlerFor(RaycastTop(screen));
+}
+
+GameObject* EventSystem::PressTargetAt(Vector2 screen) const {
+    UiBehaviour* h = HandlerAt(screen);
+    return h ? &h->Object() : nullptr;
+}
+
+GameObject* EventSystem::CurrentSelected() const {
+    return mSelected ? &mSelected->Object() : nullptr;
+}
+
+void EventSystem::SetSelected(GameObject* object) {
+    Selectable* s = object ? object->GetComponent<Selectable>() : nullptr;
+    if (s == mSelected.Get()) return;
+    if (InputField* f = FocusedField(); f && f != s) f->DeactivateInputField();
+    mSelected.Set(s);
+}
+
+InputField* EventSystem::FocusedField() const {
+    InputField* f = mFocused.Get();
+    return f && f->IsFocused() ? f : nullptr;
+}
+
+void EventSystem::FocusField(InputField& field) {
+    if (InputField* old = FocusedField(); old && old != &field) old->DeactivateInputField();
+    mFocused.Set(&field);
+    mSelected.Set(&field);
+}
+
+void EventSystem::FieldUnfocused(InputField& field) {
+    if (mFocused.Get() == &field) mFocused.Set(nullptr);
+}
+
+GameObject* EventSystem::PressedObject() const {
+    return mPointer.active && mPointer.press ? &mPointer.press->Object() : nullptr;
+}
+
+bool EventSystem::IsPressing(const GameObject& object) const {
+    return PressedObject() == &object && mPointer.pressInside;
+}
+
+bool EventSystem::IsHovering(const GameObject& object) const {
+    return mHover && &mHover->Object() == &object;
+}
+
+void EventSystem::Awake() {
+    if (EventSystem* other = GetWorld().GetInstance<EventSystem>(); other && other != this) {
+        std::fprintf(stderr, "dotjump: %s: the world has an event system already; this one stays idle\n",
+                     Object().Path().c_str());
+        return;
+    }
+    GetWorld().SetInstance(this);
+}
+
+void EventSystem::OnDestroy() {
+    GetWorld().ClearInstance(this);
+}
+
+void EventSystem::OnDisable() {
+    if (mPointer.active) Cancel();
+    mHover.Set(nullptr);
+}
+
+void EventSystem::Update() {
+    if (GetWorld().GetInstance<EventSystem>() != this) return;
+    const Input& in = GetWorld().GetInput();
+    // Keys first: text typed before a press that ends the edit belongs to the field.
+    ProcessKeyboard(in);
+    ProcessPointer(in);
+    ProcessWheel(in);
+    ProcessHover(in);
+}
+
+void EventSystem::ProcessKeyboard(const Input& in) {
+    InputField* f = FocusedField();
+    if (!f) return;
+    if (!in.TypedText().empty()) f->ProcessText(in.TypedText());
+    for (int i = 0; i < in.BackspaceCount(); ++i) f->ProcessBackspace();
+    if (in.ReturnDown()) f->ProcessReturn();
+}
+
+void EventSystem::ProcessPointer(const Input& in) {
+    bool mouseUpUsed = false;
+    if (mPointer.active && mPointer.touch) {
+        auto it = std::find_if(in.Touches().begin(), in.Touches().end(),
+                               [&](const Touch& t) { return t.fingerId == mPointer.fingerId; });
+        if (it == in.Touches().end() || it->phase == TouchPhase::Canceled) {
+            Cancel();
+        } else {
+            Move(it->position);
+            if (it->phase == TouchPhase::Ended) Release(it->position);
+        }
+    } else if (mPointer.active) {
+        Vector2 at = in.MousePosition();
+        if (in.GetMouseButtonUp(0)) {
+            Move(at);
+            Release(at);
+            mouseUpUsed = true;
+        } else if (in.GetMouseButton(0)) {
+            Move(at);
+        } else {
+            Cancel();
+        }
+    }
+    if (mPointer.active) return;
+
+    // The first finger still on the screen is the pointer; the others are not for the UI.
+    for (const Touch& t : in.Touches()) {
+        if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) continue;
+        if (t.phase == TouchPhase::Began) Press(t.position, true, t.fingerId);
+        return;
+    }
+    // While fingers are down the mouse may be their echo; it is ignored.
+    if (in.TouchCount() > 0) return;
+    if (in.GetMouseButtonDown(0)) {
+        Vector2 at = in.MousePosition();
+        Press(at, false, 0);
+        // A click within one frame: down and up arrived together.
+        if (mPointer.active && in.GetMouseButtonUp(0) && !mouseUpUsed && !in.GetMouseButton(0)) Release(at);
+    }
+}
+
+void EventSystem::Press(Vector2 position, bool touch, int fingerId) {
+    Graphic* hit = RaycastTopGraphic(position);
+    GameObject* hitObject = hit ? &hit->Object() : nullptr;
+    UiBehaviour* handler = HandlerFor(hitObject);
+    GameObject* target = handler ? &handler->Object() : nullptr;
+
+    if (InputField* f = FocusedField(); f && &f->Object() != target) f->DeactivateInputField();
+    Selectable* selected = nullptr;
+    if (target)
+        for (UiBehaviour* h : HandlersOn(*target))
+            if (auto* s = dynamic_cast<Selectable*>(h); s && s->IsInteractable()) {
+                selected = s;
+                break;
+            }
+    if (selected != mSelected.Get()) SetSelected(selected ? &selected->Object() : nullptr);
+
+    EndPointer();
+    mPointer.active = true;
+    mPointer.touch = touch;
+    mPointer.fingerId = fingerId;
+    mPointer.pressPosition = mPointer.position = position;
+    mPointer.press.Set(handler);
+    mPointer.pressInside = handler != nullptr;
+    mPointer.eligibleForClick = handler != nullptr;
+    mPointer.drag.Set(ScrollRectFor(hitObject));
+    if (target) SendTo(*target, [](UiBehaviour& h) { h.OnUiPointerDown(); });
+}
+
+void EventSystem::Move(Vector2 position) {
+    mPointer.position = position;
+    ScrollRect* drag = mPointer.drag.Get();
+    if (!mPointer.dragging && drag && drag->IsActiveAndEnabled() &&
+        Vector2::Distance(position, mPointer.pressPosition) > DragThreshold()) {
+        // The press becomes a drag: the pressed widget is let go without a click.
+        if (UiBehaviour* press = mPointer.press.Get()) {
+            mPointer.press.Set(nullptr);
+            SendTo(press->Object(), [](UiBehaviour& h) { h.OnUiPointerUp(); });
+        }
+        mPointer.eligibleForClick = false;
+        mPointer.pressInside = false;
+        mPointer.dragging = true;
+        // Measured from where the pointer crossed the threshold, so the content neither jumps by
+        // the threshold nor loses a fast first movement.
+        Vector2 d = position - mPointer.pressPosition;
+        mPointer.pressPosition = mPointer.pressPosition + d * (DragThreshold() / d.Magnitude());
+        drag->BeginDrag();
+    }
+    if (mPointer.dragging) {
+        if (drag && drag->IsActiveAndEnabled()) {
+            RectTransform* view = drag->ViewRectTransform();
+            float scale = view ? view->ScaleFactor() : 1.0f;
+            drag->Drag((position - mPointer.pressPosition) / scale);
+        }
+        return;
+    }
+    if (UiBehaviour* press = mPointer.press.Get())
+        mPointer.pressInside = PressTargetAt(position) == &press->Object();
+}
+
+void EventSystem::Release(Vector2 position) {
+    if (UiBehaviour* press = mPointer.press.Get()) {
+        GameObject& target = press->Object();
+        bool click = mPointer.eligibleForClick && PressTargetAt(position) == &target;
+        SendTo(target, [](UiBehaviour& h) { h.OnUiPointerUp(); });
+        if (click && target.ActiveInHierarchy()) SendTo(target, [](UiBehaviour& h) { h.OnUiPointerClick(); });
+    }
+    EndPointer();
+}
+
+void EventSystem::Cancel() {
+    if (UiBehaviour* press = mPointer.press.Get()) {
+        mPointer.press.Set(nullptr);
+        SendTo(press->Object(), [](UiBehaviour& h) { h.OnUiPointerUp(); });
+    }
+    EndPointer();
+}
+
+void EventSystem::EndPointer() {
+    if (ScrollRect* drag = mPointer.drag.Get(); drag && mPointer.dragging) drag->EndDrag();
+    mPointer.active = false;
+    mPointer.press.Set(nullptr);
+    mPointer.drag.Set(nullptr);
+    mPointer.dragging = false;
+    mPointer.pressInside = false;
+    mPointer.eligibleForClick = false;
+}
+
+void EventSystem::ProcessWheel(const Input& in) {
+    float notches = in.GetAxis("Mouse ScrollWheel") / Input::WHEEL_AXIS_SCALE;
+    if (notches == 0 || !in.MousePresent()) return;
+    if (ScrollRect* s = ScrollRectFor(RaycastTop(in.MousePosition()))) s->Scroll(notches);
+}
+
+void EventSystem::ProcessHover(const Input& in) {
+    if (in.TouchCount() == 0 && in.MousePresent())
+        mHover.Set(HandlerAt(in.MousePosition()));
+    else
+        mHover.Set(nullptr);
+}
+
+}  // namespace engine

@@ -1,0 +1,20 @@
+#pragma once
+
+// The UI widgets and their event system, in one include.
+#include "engine/Button.h"
+#include "engine/Canvas.h"
+#include "engine/CanvasScaler.h"
+#include "engine/ClickTrigger.h"
+#include "engine/Event.h"
+#include "engine/EventSystem.h"
+#include "engine/Graphic.h"
+#include "engine/Image.h"
+#include "engine/InputField.h"
+#include "engine/RectTransform.h"
+#include "engine/ScrollRect.h"
+#include "engine/Selectable.h"
+#include "engine/Text.h"
+#include "engine/Toggle.h"
+#include "engine/ToggleGroup.h"
+#include "engine/UiBehaviour.h"
+#include "engine/VerticalLayoutGroup.h"

@@ -1,0 +1,321 @@
+#include "engine/UiSceneReaders.h"
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "engine/SceneLoader.h"
+#include "engine/Ui.h"
+
+namespace engine {
+
+namespace {
+
+using Fields = std::initializer_list<std::string_view>;
+
+// A misspelt field would otherwise leave its default in place without a word.
+bool CheckFields(const YAML::Node& n, SceneLoader& l, std::vector<Fields> groups) {
+    for (auto it = n.begin(); it != n.end(); ++it) {
+        if (!it->first.IsScalar()) {
+            l.Fail(it->first, "a field name must be a text");
+            return false;
+        }
+        const std::string key = it->first.Scalar();
+        if (key == "type" || key == "enabled") continue;
+        bool found = false;
+        for (Fields g : groups)
+            for (std::string_view k : g) found = found || k == key;
+        if (!found) {
+            std::string type = n["type"] && n["type"].IsScalar() ? n["type"].Scalar() : "component";
+            l.Fail(it->first, "unknown field \"" + key + "\" of " + type);
+            return false;
+        }
+    }
+    return true;
+}
+
+void ReadEnabled(Component& c, const YAML::Node& n, SceneLoader& l) {
+    c.SetEnabled(l.GetBool(n, "enabled", true));
+}
+
+// An enumeration written by the name of its value.
+template <class E>
+bool ReadEnum(const YAML::Node& n, const char* key, SceneLoader& l,
+              std::initializer_list<std::pair<const char*, E>> values, E& out) {
+    if (!n[key]) return true;
+    std::string name = l.GetString(n, key, "");
+    if (l.Failed()) return false;
+    std::string known;
+    for (const auto& [text, value] : values) {
+        if (name == text) {
+            out = value;
+            return true;
+        }
+        known += known.empty() ? text : std::string(", ") + text;
+    }
+    l.Fail(n[key], std::string("unknown ") + key + " \"" + name + "\" (" + known + ")");
+    return false;
+}
+
+const Fields GRAPHIC_FIELDS = {"color", "raycastTarget"};
+const Fields SELECTABLE_FIELDS = {"interactable", "targetGraphic", "normalColor",  "highlightedColor",
+                                  "pressedColor", "selectedColor", "disabledColor"};
+
+void ReadGraphic(Graphic& g, const YAML::Node& n, SceneLoader& l) {
+    g.color = l.GetColor(n, "color", g.color);
+    g.raycastTarget = l.GetBool(n, "raycastTarget", g.raycastTarget);
+}
+
+void ReadSelectable(Selectable& s, const YAML::Node& n, SceneLoader& l) {
+    s.SetInteractable(l.GetBool(n, "interactable", true));
+    if (n["targetGraphic"]) s.SetTargetGraphicPath(l.GetString(n, "targetGraphic", "."));
+    s.colors.normalColor = l.GetColor(n, "normalColor", s.colors.normalColor);
+    s.colors.highlightedColor = l.GetColor(n, "highlightedColor", s.colors.highlightedColor);
+    s.colors.pressedColor = l.GetColor(n, "pressedColor", s.colors.pressedColor);
+    s.colors.selectedColor = l.GetColor(n, "selectedColor", s.colors.selectedColor);
+    s.colors.disabledColor = l.GetColor(n, "disabledColor", s.colors.disabledColor);
+}
+
+void ReadRectTransform(GameObject& o, const YAML::Node& n, SceneLoader& l) {
+    if (!CheckFields(
+            n, l,
+            {{"anchorMin", "anchorMax", "pivot", "anchoredPosition", "sizeDelta", "offsetMin", "offsetMax"}}))
+        return;
+    auto& r = o.AddComponent<RectTransform>();
+    r.anchorMin = l.GetVector2(n, "anchorMin", r.anchorMin);
+    r.anchorMax = l.GetVector2(n, "anchorMax", r.anchorMax);
+    r.pivot = l.GetVector2(n, "pivot", r.pivot);
+    r.anchoredPosition = l.GetVector2(n, "anchoredPosition", r.anchoredPosition);
+    r.sizeDelta = l.GetVector2(n, "sizeDelta", r.sizeDelta);
+    // Offsets last: they are read against the anchors and pivot given above.
+    if (n["offsetMin"]) r.SetOffsetMin(l.GetVector2(n, "offsetMin", {}));
+    if (n["offsetMax"]) r.SetOffsetMax(l.GetVector2(n, "offsetMax", {}));
+}
+
+void ReadCanvas(GameObject& o, const YAML::Node& n, SceneLoader& l) {
+    if (!CheckFields(n, l, {{"sortingOrder"}})) return;
+    auto& c = o.AddComponent<Canvas>();
+    c.sortingOrder = l.GetInt(n, "sortingOrder", c.sortingOrder);
+    ReadEnabled(c, n, l);
+}
+
+void ReadCanvasScaler(GameObject& o, const YAML::Node& n, SceneLoader& l) {
+    if (!CheckFields(n, l, {{"uiScaleMode", "scaleFactor", "referenceResolution", "matchWidthOrHeight"}}))
+        return;
+    auto& s = o.AddComponent<CanvasScaler>();
+    using M = CanvasScaler::ScaleMode;
+    if (!ReadEnum<M>(
+            n, "uiScaleMode", l,
+            {{"ConstantPixelSize", M::ConstantPixelSize}, {"ScaleWithScreenSize", M::ScaleWithScreenSize}},
+            s.uiScaleMode))
+        return;
+    s.scaleFactor = l.GetFloat(n, "scaleFactor", s.scaleFactor);
+    s.referenceResolution = l.GetVector2(n, "referenceResolution", s.referenceResolution);
+    s.matchWidthOrHeight = l.GetFloat(n, "matchWidthOrHeight", s.matchWidthOrHeight);
+    ReadEnabled(s, n, l);
+    if (l.Failed()) return;
+    if (!(s.scaleFactor > 0)) l.Fail(n["scaleFactor"], "scaleFactor must be above 0");
+    if (!(s.referenceResolution.x > 0 && s.referenceResolution.y > 0))
+        l.Fail(n["referenceResolution"], "referenceResolution must be above 0 on both axes");
+    if (!(s.matchWidthOrHeight >= 0 && s.matchWidthOrHeight <= 1))
+        l.Fail(n["matchWidthOrHeight"], "matchWidthOrHeight must be between 0 and 1");
+}
+
+void ReadText(GameObject& o, const YAML::Node& n, SceneLoader& l) {
+    if (!CheckFields(n, l,
+                     {GRAPHIC_FIELDS, {"text", "fontSize", "alignment", "fontStyle", "wrap", "lineSpacing"}}))
+        return;
+    auto& t = o.AddComponent<Text>();
+    ReadGraphic(t, n, l);
+    t.text = l.GetString(n, "text", t.text);
+    t.fontSize = l.GetInt(n, "fontSize", t.fontSize);
+    using A = TextAnchor;
+    if (!ReadEnum<A>(n, "alignment", l,
+                     {{"UpperLeft", A::UpperLeft},
+                      {"UpperCenter", A::UpperCenter},
+                      {"UpperRight", A::UpperRight},
+                      {"MiddleLeft", A::MiddleLeft},
+                      {"MiddleCenter", A::MiddleCenter},
+                      {"MiddleRight", A::MiddleRight},
+                      {"LowerLeft", A::LowerLeft},
+                      {"LowerCenter", A::LowerCenter},
+                      {"LowerRight", A::LowerRight}},
+                     t.alignment))
+        return;
+    if (!ReadEnum<FontStyle>(
+            n, "fontStyle", l,
+            {{"Normal", FontStyle::Normal}, {"Bold", FontStyle::Bold}, {"Italic", FontStyle::Italic}},
+            t.fontStyle))
+        return;
+    t.wrap = l.GetBool(n, "wrap", t.wrap);
+    t.lineSpacing = l.GetFloat(n, "lineSpacing", t.lineSpacing);
+    ReadEnabled(t, n, l);
+    if (!l.Failed() && t.fontSize <= 0) l.Fail(n["fontSize"], "fontSize must be above 0");
+}
+
+void ReadImage(GameObject& o, const YAML::Node& n, SceneLoader& l) {
+    if (!CheckFields(n, l,
+                     {GRAPHIC_FIELDS,
+                      {"sprite", "imageType", "fillMethod", "fillAmount", "preserveAspect", "cornerRadius"}}))
+        return;
+    auto& i = o.AddComponent<Image>();
+    ReadGraphic(i, n, l);
+    i.sprite = l.GetString(n, "sprite", i.sprite);
+    using T = Image::ImageType;
+    if (!ReadEnum<T>(n, "imageType", l, {{"Simple", T::Simple}, {"Sliced", T::Sliced}, {"Filled", T::Filled}},
+                     i.imageType))
+        return;
+    using F = Image::FillMethod;
+    if (!ReadEnum<F>(n, "fillMethod", l,
+                     {{"Horizontal", F::Horizontal}, {"Vertical", F::Vertical}, {"Radial360", F::Radial360}},
+                     i.fillMethod))
+        return;
+    i.fillAmount = l.GetFloat(n, "fillAmount", i.fillAmount);
+    i.preserveAspect = l.GetBool(n, "preserveAspect", i.preserveAspect);
+    i.cornerRadius = l.GetFloat(n, "cornerRadius", i.cornerRadius);
+    ReadEnabled(i, n, l);
+    if (l.Failed()) return;
+    if (!(i.fillAmount >= 0 && i.fillAmount <= 1))
+        l.Fail(n["fillAmount"], "fillAmount must be between 0 and 1");
+    if (!(i.cornerRadius >= 0)) l.Fail(n["cornerRadius"], "cornerRadius must not be negative");
+}
+
+void ReadButton(GameObject& o, const YAML::Node& n, SceneLoader& l) {
+    if (!CheckFields(n, l, {SELECTABLE_FIELDS, {"onClick"}})) return;
+    auto& b = o.AddComponent<Button>();
+    ReadSelectable(b, n, l);
+    if (n["onClick"])
+        if (auto f = l.Bind(o, n["onClick"])) b.onClick.AddListener(std::move(f));
+    ReadEnabled(b, n, l);
+}
+
+void ReadToggle(GameObject& o, const YAML::Node& n, SceneLoader& l) {
+    if (!CheckFields(n, l, {SELECTABLE_FIELDS, {"isOn", "group", "graphic", "onValueChanged"}})) return;
+    auto& t = o.AddComponent<Toggle>();
+    ReadSelectable(t, n, l);
+    t.SetIsOn(l.GetBool(n, "isOn", false), false);
+    if (n["graphic"]) t.SetGraphicPath(l.GetString(n, "graphic", ""));
+    if (n["group"]) t.SetGroupPath(l.GetString(n, "group", ""));
+    // The bound operation runs when the toggle turns on (a switch off has nothing to choose).
+    if (n["onValueChanged"])
+        if (auto f = l.Bind(o, n["onValueChanged"]))
+            t.onValueChanged.AddListener([f = std::move(f)](bool on) {
+                if (on) f();
+            });
+    ReadEnabled(t, n, l);
+}
+
+void ReadToggleGroup(GameObject& o, const YAML::Node& n, SceneLoader& l) {
+    if (!CheckFields(n, l, {{"allowSwitchOff"}})) return;
+    auto& g = o.AddComponent<ToggleGroup>();
+    g.allowSwitchOff = l.GetBool(n, "allowSwitchOff", g.allowSwitchOff);
+    ReadEnabled(g, n, l);
+}
+
+void ReadInputField(GameObject& o, const YAML::Node& n, SceneLoader& l) {
+    if (!CheckFields(n, l,
+                     {SELECTABLE_FIELDS,
+                      {"text", "characterLimit", "lineType", "contentType", "textComponent", "placeholder",
+                       "onEndEdit", "onValueChanged"}}))
+        return;
+    auto& f = o.AddComponent<InputField>();
+    ReadSelectable(f, n, l);
+    f.characterLimit = l.GetInt(n, "characterLimit", f.characterLimit);
+    using LT = InputField::LineType;
+    if (!ReadEnum<LT>(n, "lineType", l,
+                      {{"SingleLine", LT::SingleLine}, {"MultiLineNewline", LT::MultiLineNewline}},
+                      f.lineType))
+        return;
+    using CT = InputField::ContentType;
+    if (!ReadEnum<CT>(n, "contentType", l,
+                      {{"Standard", CT::Standard},
+                       {"Alphanumeric", CT::Alphanumeric},
+                       {"IntegerNumber", CT::IntegerNumber},
+                       {"DecimalNumber", CT::DecimalNumber},
+                       {"EmailAddress", CT::EmailAddress},
+                       {"Password", CT::Password},
+                       {"Pin", CT::Pin}},
+                      f.contentType))
+        return;
+    if (n["textComponent"]) f.SetTextComponentPath(l.GetString(n, "textComponent", ""));
+    if (n["placeholder"]) f.SetPlaceholderPath(l.GetString(n, "placeholder", ""));
+    f.SetTextWithoutNotify(l.GetString(n, "text", ""));
+    if (n["onEndEdit"])
+        if (auto fn = l.Bind(o, n["onEndEdit"]))
+            f.onEndEdit.AddListener([fn = std::move(fn)](const std::string&) { fn(); });
+    if (n["onValueChanged"])
+        if (auto fn = l.Bind(o, n["onValueChanged"]))
+            f.onValueChanged.AddListener([fn = std::move(fn)](const std::string&) { fn(); });
+    ReadEnabled(f, n, l);
+    if (!l.Failed() && f.characterLimit < 0)
+        l.Fail(n["characterLimit"], "characterLimit must not be negative");
+}
+
+void ReadScrollRect(GameObject& o, const YAML::Node& n, SceneLoader& l) {
+    if (!CheckFields(n, l, {{"content", "viewport", "horizontal", "vertical", "scrollSensitivity"}})) return;
+    auto& s = o.AddComponent<ScrollRect>();
+    if (n["content"]) s.SetContentPath(l.GetString(n, "content", ""));
+    if (n["viewport"]) s.SetViewportPath(l.GetString(n, "viewport", ""));
+    s.horizontal = l.GetBool(n, "horizontal", s.horizontal);
+    s.vertical = l.GetBool(n, "vertical", s.vertical);
+    s.scrollSensitivity = l.GetFloat(n, "scrollSensitivity", s.scrollSensitivity);
+    ReadEnabled(s, n, l);
+    if (!l.Failed() && !n["content"]) l.Fail(n, "a ScrollRect needs content");
+}
+
+void ReadVerticalLayoutGroup(GameObject& o, const YAML::Node& n, SceneLoader& l) {
+    if (!CheckFields(n, l,
+                     {{"paddingLeft", "paddingRight", "paddingTop", "paddingBottom", "spacing",
+                       "controlChildWidth", "fitHeight"}}))
+        return;
+    auto& v = o.AddComponent<VerticalLayoutGroup>();
+    v.paddingLeft = l.GetFloat(n, "paddingLeft", v.paddingLeft);
+    v.paddingRight = l.GetFloat(n, "paddingRight", v.paddingRight);
+    v.paddingTop = l.GetFloat(n, "paddingTop", v.paddingTop);
+    v.paddingBottom = l.GetFloat(n, "paddingBottom", v.paddingBottom);
+    v.spacing = l.GetFloat(n, "spacing", v.spacing);
+    v.controlChildWidth = l.GetBool(n, "controlChildWidth", v.controlChildWidth);
+    v.fitHeight = l.GetBool(n, "fitHeight", v.fitHeight);
+    ReadEnabled(v, n, l);
+}
+
+void ReadClickTrigger(GameObject& o, const YAML::Node& n, SceneLoader& l) {
+    if (!CheckFields(n, l, {{"onPointerClick", "onPointerDown", "onPointerUp"}})) return;
+    auto& c = o.AddComponent<ClickTrigger>();
+    auto bind = [&](const char* key, Event<>& event) {
+        if (n[key])
+            if (auto f = l.Bind(o, n[key])) event.AddListener(std::move(f));
+    };
+    bind("onPointerClick", c.onPointerClick);
+    bind("onPointerDown", c.onPointerDown);
+    bind("onPointerUp", c.onPointerUp);
+    ReadEnabled(c, n, l);
+}
+
+void ReadEventSystem(GameObject& o, const YAML::Node& n, SceneLoader& l) {
+    if (!CheckFields(n, l, {})) return;
+    auto& e = o.AddComponent<EventSystem>();
+    ReadEnabled(e, n, l);
+}
+
+}  // namespace
+
+void RegisterUiSceneReaders() {
+    SceneLoader::RegisterComponent("RectTransform", ReadRectTransform);
+    SceneLoader::RegisterComponent("Canvas", ReadCanvas);
+    SceneLoader::RegisterComponent("CanvasScaler", ReadCanvasScaler);
+    SceneLoader::RegisterComponent("Text", ReadText);
+    SceneLoader::RegisterComponent("Image", ReadImage);
+    SceneLoader::RegisterComponent("Button", ReadButton);
+    SceneLoader::RegisterComponent("Toggle", ReadToggle);
+    SceneLoader::RegisterComponent("ToggleGroup", ReadToggleGroup);
+    SceneLoader::RegisterComponent("InputField", ReadInputField);
+    SceneLoader::RegisterComponent("ScrollRect", ReadScrollRect);
+    SceneLoader::RegisterComponent("VerticalLayoutGroup", ReadVerticalLayoutGroup);
+    SceneLoader::RegisterComponent("ClickTrigger", ReadClickTrigger);
+    SceneLoader::RegisterComponent("EventSystem", ReadEventSystem);
+}
+
+}  // namespace engine
