@@ -33,7 +33,8 @@ struct PerftArguments {
     int alternation = rules::ALTERNATION_ASCENDING;
     std::string multipleCapture = "on";
     std::string forfeiture = "off";
-    std::string seats;  // empty: every seat of the variant
+    std::string seats;
+    bool seatsGiven = false;  // without --seats every seat of the variant plays
 };
 
 bool ParseSwitch(const std::string& text, const char* option, bool& value) {
@@ -60,12 +61,14 @@ bool ParseSeats(const std::string& text, int seatCount, rules::SeatMask& seats) 
         bool digits = !item.empty() && item.size() <= 2;
         for (char c : item) digits = digits && c >= '0' && c <= '9';
         if (!digits) {
-            std::cerr << "perft: --seats must be a comma-separated list of seat numbers, not \"" << text << "\"\n";
+            std::cerr << "perft: --seats must be a comma-separated list of seat numbers, not \"" << text
+                      << "\"\n";
             return false;
         }
         int seat = std::stoi(item);
         if (seat < 1 || seat > seatCount) {
-            std::cerr << "perft: seat " << seat << " is not a seat of this variant (1 to " << seatCount << ")\n";
+            std::cerr << "perft: seat " << seat << " is not a seat of this variant (1 to " << seatCount
+                      << ")\n";
             return false;
         }
         if (seats & rules::SeatBit(seat)) {
@@ -76,7 +79,8 @@ bool ParseSeats(const std::string& text, int seatCount, rules::SeatMask& seats) 
         ++count;
     }
     if (trailingComma || count == 0) {
-        std::cerr << "perft: --seats must be a comma-separated list of seat numbers, not \"" << text << "\"\n";
+        std::cerr << "perft: --seats must be a comma-separated list of seat numbers, not \"" << text
+                  << "\"\n";
         return false;
     }
     if (count < 2) {
@@ -107,17 +111,19 @@ int RunPerft(const PerftArguments& args) {
     if (!ParseSwitch(args.forfeiture, "--forfeiture", options.forfeiture)) return 2;
     int seatCount = rules::GetInitPositions(args.variant).seatCount;
     rules::SeatMask seats = rules::AllSeats(seatCount);
-    if (!args.seats.empty() && !ParseSeats(args.seats, seatCount, seats)) return 2;
+    if (args.seatsGiven && !ParseSeats(args.seats, seatCount, seats)) return 2;
 
     auto started = std::chrono::steady_clock::now();
     rules::Game game = rules::Game::Start(args.variant, seats, options);
     rules::PerftResult result = rules::Perft(game, args.depth);
     auto elapsed = std::chrono::steady_clock::now() - started;
 
-    for (int k = 1; k <= args.depth; ++k) std::printf("depth %d: %llu\n", k, static_cast<unsigned long long>(result.counts[k]));
+    for (int k = 1; k <= args.depth; ++k)
+        std::printf("depth %d: %llu\n", k, static_cast<unsigned long long>(result.counts[k]));
     double seconds = std::chrono::duration<double>(elapsed).count();
     double nps = seconds > 0 ? static_cast<double>(result.nodes) / seconds : 0.0;
-    std::printf("nodes %llu time %.3f nps %.0f\n", static_cast<unsigned long long>(result.nodes), seconds, nps);
+    std::printf("nodes %llu time %.3f nps %.0f\n", static_cast<unsigned long long>(result.nodes), seconds,
+                nps);
     return 0;
 }
 
@@ -125,18 +131,29 @@ int RunPerft(const PerftArguments& args) {
 
 void RegisterPerftCommand(CLI::App& root, int& exitCode) {
     auto args = std::make_shared<PerftArguments>();
-    CLI::App* perft = root.add_subcommand("perft", "Count the action sequences of each length from a variant's start");
-    perft->add_option("--variant", args->variant, "Game variant: 1-5 (two seats), 11-13 (four seats)")->required();
+    CLI::App* perft =
+        root.add_subcommand("perft", "Count the action sequences of each length from a variant's start");
+    perft->add_option("--variant", args->variant, "Game variant: 1-5 (two seats), 11-13 (four seats)")
+        ->required();
     perft->add_option("--depth", args->depth, "Longest sequence to count (1 to 20)")->required();
-    perft->add_option("--alternation", args->alternation,
-                      "Turn order: 0 opposite seats, 1 ascending, 2 descending")
+    perft
+        ->add_option("--alternation", args->alternation,
+                     "Turn order: 0 opposite seats, 1 ascending, 2 descending")
         ->capture_default_str();
-    perft->add_option("--multiple-capture", args->multipleCapture, "A capturing piece goes on capturing: on|off")
+    perft
+        ->add_option("--multiple-capture", args->multipleCapture,
+                     "A capturing piece goes on capturing: on|off")
         ->capture_default_str();
-    perft->add_option("--forfeiture", args->forfeiture, "A step while a capture was possible forfeits a piece: on|off")
+    perft
+        ->add_option("--forfeiture", args->forfeiture,
+                     "A step while a capture was possible forfeits a piece: on|off")
         ->capture_default_str();
-    perft->add_option("--seats", args->seats, "Seats that play, e.g. 1,3 (default: every seat of the variant)");
-    perft->callback([args, &exitCode]() { exitCode = RunPerft(*args); });
+    CLI::Option* seats = perft->add_option("--seats", args->seats,
+                                           "Seats that play, e.g. 1,3 (default: every seat of the variant)");
+    perft->callback([args, seats, &exitCode]() {
+        args->seatsGiven = seats->count() > 0;
+        exitCode = RunPerft(*args);
+    });
 }
 
 }  // namespace app

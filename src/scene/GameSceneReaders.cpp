@@ -1,7 +1,15 @@
 #include "scene/GameSceneReaders.h"
 
 #include "ads/Ads.h"
+#include "game/AIController.h"
+#include "game/Board.h"
+#include "game/GameController.h"
+#include "game/Piece.h"
+#include "game/Player.h"
+#include "game/PositionsSettings.h"
+#include "ui/GameUI.h"
 #include "engine/SceneLoader.h"
+#include "engine/World.h"
 #include "services/Behaviourless.h"
 #include "services/GameManager.h"
 #include "ui/Toast.h"
@@ -22,6 +30,21 @@ void RegisterGameSceneReaders() {
     using engine::GameObject;
     using engine::SceneLoader;
     Plain<ui::Toast>("Toast");
+    Plain<ui::GameUI>("GameUI");
+    Plain<game::Board>("Board");
+    Plain<game::Piece>("Piece");
+    Plain<game::PositionsSettings>("PositionsSettings");
+    Plain<game::AIController>("AIController");
+    SceneLoader::RegisterComponent("Player", [](GameObject& o, const YAML::Node& n, SceneLoader& l) {
+        auto& p = o.AddComponent<game::Player>();
+        p.id = l.GetInt(n, "id", 0);
+        if (p.id < 1 || p.id > 4) l.Fail(n, "a Player needs an id from 1 to 4");
+    });
+    SceneLoader::RegisterComponent("GameController", [](GameObject& o, const YAML::Node& n, SceneLoader& l) {
+        auto& g = o.AddComponent<game::GameController>();
+        std::string panel = l.GetString(n, "gamePanel", "");
+        if (!panel.empty()) g.mGamePanel = l.GetWorld().Find(panel);
+    });
     Plain<ui::UIController>("UIController");
     Plain<ads::Ads>("Ads");
     Plain<services::DebugLog>("DebugLog");

@@ -7,6 +7,7 @@
 #include "engine/RectTransform.h"
 #include "engine/SceneLoader.h"
 #include "engine/World.h"
+#include "game/GameController.h"
 #include "services/EventHandler.h"
 #include "services/Prefs.h"
 #include "ui/ScreenUtil.h"
@@ -69,6 +70,7 @@ void UIController::ApplyCanvasScale() {
 
 void UIController::Start() {
     if (queries.setGameState) queries.setGameState(game::GameState::Menu);
+    else if (game::GameController* gc = game::GameController::Instance()) gc->gameState = game::GameState::Menu;
     if (queries.setMultiplayerStandBy) queries.setMultiplayerStandBy();
     engine::GameObject* first = Object().Child(0);
     mActivePanel = first ? first->Find("MainMenuPanel") : nullptr;
@@ -100,11 +102,15 @@ bool UIController::Call(const std::string& operation) {
 }
 
 game::GameType UIController::GameTypeNow() const {
-    return queries.gameType ? queries.gameType() : game::GameType::Singleplayer;
+    if (queries.gameType) return queries.gameType();
+    game::GameController* gc = game::GameController::Instance();
+    return gc ? gc->gameType : game::GameType::Singleplayer;
 }
 
 game::GameState UIController::GameStateNow() const {
-    return queries.gameState ? queries.gameState() : game::GameState::Menu;
+    if (queries.gameState) return queries.gameState();
+    game::GameController* gc = game::GameController::Instance();
+    return gc ? gc->gameState : game::GameState::Menu;
 }
 
 void UIController::OnBackButtonClicked() {

@@ -31,8 +31,8 @@ public:
     void OnBackButtonClicked();
     void OnAdBannerVisibilityChanged(bool visible);
 
-    // What the back action asks of the turn engine and the multiplayer layer. Those components set
-    // these when they wake; until then the game reads as a single-player menu with no match.
+    // What the back action asks of the multiplayer layer, which sets these when it wakes; the game
+    // type and state come from the turn engine unless a test stands in for it here.
     struct GameQueries {
         std::function<game::GameType()> gameType;
         std::function<game::GameState()> gameState;

@@ -1,0 +1,195 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Audio.h"
+#include "engine/Component.h"
+#include "engine/Event.h"
+#include "engine/Math.h"
+#include "game/GameTypes.h"
+#include "rules/BoardTables.h"
+
+namespace engine {
+struct Ray;
+}
+
+namespace game {
+
+class MatchLink;
+class Piece;
+class Player;
+
+// What happened in a game, for listeners such as the self-play trace and automation.
+struct MoveEvent {
+    int ply = 0;
+    std::vector<std::pair<int, int>> legal;  // the sorted distinct (piece id, target) pairs offered
+    int seat = 0;
+    bool mustCapture = false;
+    int pieceId = 0;
+    int target = -1;
+    enum class Kind { Step, Capture, Forfeit } kind = Kind::Step;
+    int captured = -1;         // the point of the captured piece, for a capture
+    int forfeitedSeat = 0;     // the seat and id of the forfeited piece, for a forfeit
+    int forfeitedPieceId = 0;
+};
+struct EndEvent {
+    enum class Result { Win, Draw } result = Result::Win;
+    int winner = 0;  // 0 for a draw
+};
+
+// The game's central component: state, rule options, turns, and the consequences of every move.
+class GameController : public engine::Component {
+public:
+    using GameState = game::GameState;
+    using GameType = game::GameType;
+    enum class Rotation { None = 0, Clockwise = 1, Anticlockwise = 2, UpsideDown = 3 };
+    enum class CameraView { TwoDimensional = 0, ThreeDimensional = 1 };
+    enum class PieceType { Piece = 0, Pawn = 1, Knob = 2 };
+
+    static constexpr int GAME_VARIANT_CUSTOM_GAME = rules::GAME_VARIANT_CUSTOM_GAME;
+    static constexpr int GAME_VARIANT_1 = 1, GAME_VARIANT_2 = 2, GAME_VARIANT_3 = 3, GAME_VARIANT_4 = 4,
+                         GAME_VARIANT_5 = 5, GAME_VARIANT_11 = 11, GAME_VARIANT_12 = 12, GAME_VARIANT_13 = 13;
+    static constexpr int AUDIO_PIECE_MOVE_1 = 0;
+    static constexpr int AUDIO_PIECE_MOVE_2 = 1;
+    static constexpr int AUDIO_PIECE_CAPTURE = 2;
+    static constexpr int AUDIO_PIECE_FORFEITURE = 3;
+    static constexpr int AUDIO_PLAYER_WIN = 4;
+    static constexpr const char* PREF_SOUND = "pref_sound";
+    static constexpr float PIECE_MOVE_DURATION = 0.2f;
+    static constexpr float PIECE_FORFEITURE_DURATION = 0.5f;
+    static constexpr float AI_DELAY = 1.0f;
+    static constexpr float FAST_AI_DELAY = 0.2f;
+    static constexpr engine::Color SELECTED_PIECE_COLOR{1, 0.92156863f, 0.015686275f, 1};
+    static constexpr engine::Color DEFAULT_HIGHLIGHT_COLOR{0, 1, 0, 1};
+
+    static GameController* Instance();
+
+    GameState gameState = GameState::Menu;
+    GameType gameType = GameType::Singleplayer;
+    int GameVariant = 1;
+    engine::GameObject* mGamePanel = nullptr;
+    std::vector<std::shared_ptr<const engine::AudioClip>> mAudioClips;
+    Piece* currentPiece = nullptr;
+    std::vector<int> currentDotsPositions;
+    Rotation BoardRotation = Rotation::None;
+    CameraView cameraView = CameraView::TwoDimensional;
+    PieceType pieceType = PieceType::Piece;
+    int currentPlayerId = 0;
+    engine::Color highlightColor = DEFAULT_HIGHLIGHT_COLOR;
+    bool IgnoreInput = false;
+    int PlayersTurnAlternation = 0;
+    bool MultiplePieceCaptureAllowed = true;
+    bool PassingPiecesCaptureForfeiture = false;
+    // Set by the multiplayer layer for a match; null otherwise.
+    MatchLink* match = nullptr;
+
+    bool Sound() const { return mSound; }
+    void SetSound(bool on);
+    bool AIMoveEnabled() const { return mAiMoveEnabled; }
+    bool MoveEnabled() const { return mMoveEnabled; }
+    bool mustCapturePiece() const { return mMustCapturePiece; }
+    int MandatoryPieceId() const { return mMandatoryPieceId; }
+
+    Player* CurrentPlayer() const;
+    std::vector<Player*> OpponentPlayers() const;
+    bool AITurn() const;
+    int AICounts() const;
+    bool CanLoadGame() const { return false; }
+    int PlayingPlayersCount() const;
+
+    // Game flow.
+    void StartGame();
+    void Rematch();
+    void Clear();
+    void NextPlayer();
+    int GetNextPlayer();
+    void MovePiece(Piece& piece, int position);
+    void HandlePieceMoveDone(Piece& piece, int position, int capturePosition);
+    void HandlePieceMoveDone(Piece& piece, int position);
+    void HandlePieceForfeitureDone(Piece& piece);
+    void PlayerWon(float delay);
+    void PlayerLost(float delay);
+    void GameDrawn(float delay);
+    engine::Routine PlayerWonAnimation(float delay);
+    engine::Routine PlayerLostAnimation(float delay);
+    engine::Routine GameDrawnAnimation(float delay);
+    // The camera set-up arrives with the camera controller; until then the scene's camera stays.
+    void InitCamera();
+
+    // Seats.
+    Player* GetPlayer(int playerId) const;
+    void SetPlayerPlaying(int playerId, bool playing);
+    void SetPlayerAI(int playerId, bool ai);
+    void SetPlayerName(int playerId, const std::string& name);
+    void SetPlayerColor(int playerId, int colorIndex, engine::Color color);
+    engine::Color GetPlayerColor(int playerId) const;
+
+    // Defaults.
+    static int GetPlayerDefaultColorIndex(int playerId);
+    engine::Color GetDefaultBackgroundColor(int gameVariant) const;
+    engine::Color GetDefaultLineColor(int gameVariant) const;
+
+    // Sound.
+    void PlaySound(int audioType) { PlaySound(audioType, 1); }
+    void PlaySound(int audioType, float volume);
+
+    // Remote seats.
+    void MultiplayerMovePiece(int playerId, int pieceId, int position);
+    void MultiplayerForfeiturePiece(int playerId, int pieceId, int position);
+    void MultiplayerPlayerDisconneted(int playerId);
+
+    // Board input and highlighting.
+    void TouchControls();
+    void MouseControls();
+    void CheckObjectClick(const engine::Ray& ray);
+    void HighlightPiece(Piece& piece);
+    void CancelPieceHighlight(Piece& piece);
+    void HighlightCurrentDots();
+    void CancelCurrentDotsHighlight();
+    void SetHighlightColor();
+
+    std::string GetGameInformation() const;
+
+    // Screen events.
+    void HandleScreenOrientationChanged(int orientation);
+    void HandleAdBannerVisibilityChanged(bool visible);
+
+    // The game's events, raised as they happen.
+    engine::Event<int> onTurnPassed;   // the seat now to move
+    engine::Event<int> onSeatSkipped;  // a seat passed over for having no move
+    engine::Event<const MoveEvent&> onMoveMade;
+    engine::Event<const EndEvent&> onGameEnded;
+    // The text of the last result ("You won!", "You lost", "Draw"), and the turn text.
+    const std::string& ResultText() const { return mResultText; }
+    const std::string& TurnText() const { return mTurnText; }
+    int Ply() const { return mPly; }
+
+    void Awake() override;
+    void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    bool IsLocalPersonSeat(int seat) const;
+    void EndGame(int winner);
+    void Deselect();
+    void SelectPiece(Piece& piece);
+    void SetTurnText(int seat);
+    void ShowResult(const std::string& text);
+
+    bool mSound = true;
+    bool mMoveEnabled = false;
+    bool mAiMoveEnabled = false;
+    bool mMustCapturePiece = false;
+    int mMandatoryPieceId = 0;
+    int mPly = 0;
+    std::string mResultText;
+    std::string mTurnText;
+    engine::AudioSource* mAudioSource = nullptr;
+};
+
+}  // namespace game

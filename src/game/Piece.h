@@ -1,0 +1,50 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Math.h"
+
+namespace engine {
+class SpriteRenderer;
+class BoxCollider;
+}  // namespace engine
+
+namespace game {
+
+// One playing piece: its seat, id and points, and the three animations of what can happen to it.
+class Piece : public engine::Component {
+public:
+    // A piece is never raised by more than this towards the viewer while it moves.
+    static constexpr float MAX_RISE = 0.75f;
+    static constexpr float ARRIVAL_EPSILON = 9.99999944e-11f;  // squared distance that counts as arrived
+
+    int playerId = 0;
+    int id = 0;
+    int initPosition = -1;
+    int position = -1;
+    int oldPosition = -1;
+    engine::Vector3 initWorldPosition;
+    engine::Vector3 worldPosition;
+    bool active = false;
+
+    void Init();
+    void Move(const std::vector<engine::Vector3>& worldPositions, int newPosition, int capturePosition, bool sound);
+    void OnCaptured(bool sound);
+    void Forfeiture(engine::Vector3 capturePosition);
+
+    engine::Routine MoveAnimation(std::vector<engine::Vector3> positions, float duration, int capturePosition, bool sound);
+    engine::Routine CapturedAnimation(bool sound);
+    engine::Routine ForfeitureAnimation(engine::Vector3 endPosition);
+
+    engine::SpriteRenderer* Sprite() const;
+    void SetColor(engine::Color c) const;
+
+    void Awake() override;
+
+private:
+    engine::SpriteRenderer* mSprite = nullptr;
+    engine::BoxCollider* mCollider = nullptr;
+};
+
+}  // namespace game

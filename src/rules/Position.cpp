@@ -1,0 +1,90 @@
+#include "rules/Position.h"
+
+#include <bit>
+
+namespace rules {
+
+int SeatMaskCount(SeatMask seats) {
+    return std::popcount(seats);
+}
+
+Position::Position() : mTable(&PossibleMoves()) {
+    for (auto& seat : mPoints) seat.fill(static_cast<int8_t>(NO_POINT));
+}
+
+Position::Position(const NeighbourTable& table, int seatCount, int pieceCount) : mTable(&table) {
+    mSeatCount = static_cast<int8_t>(seatCount < 0 ? 0 : seatCount > MAX_SEATS ? MAX_SEATS : seatCount);
+    mPieceCount = static_cast<int8_t>(pieceCount < 0 ? 0 : pieceCount > MAX_PIECES ? MAX_PIECES : pieceCount);
+    for (auto& seat : mPoints) seat.fill(static_cast<int8_t>(NO_POINT));
+}
+
+Position Position::Start(int variant, SeatMask playing) {
+    const InitLayout& layout = GetInitPositions(variant);
+    Position position(GetPossibleMoves(variant), layout.seatCount, layout.pieceCount);
+    for (int seat = 1; seat <= layout.seatCount; ++seat) {
+        position.SetPlaying(seat, (playing & SeatBit(seat)) != 0);
+        for (int id = 1; id <= layout.pieceCount; ++id) position.PlacePiece(seat, id, layout.Point(seat, id));
+    }
+    return position;
+}
+
+bool Position::SetPlaying(int seat, bool playing) {
+    if (!IsValidSeat(seat)) return false;
+    if (playing == IsPlaying(seat)) return true;
+    const auto& points = mPoints[seat - 1];
+    if (playing) {
+        for (int i = 0; i < mPieceCount; ++i) {
+            if (points[i] != NO_POINT && mOccupant[points[i]] != 0) return false;
+        }
+        for (int i = 0; i < mPieceCount; ++i) {
+            if (points[i] != NO_POINT) mOccupant[points[i]] = OccupantCode(seat, i + 1);
+        }
+        mPlaying = static_cast<uint8_t>(mPlaying | SeatBit(seat));
+    } else {
+        for (int i = 0; i < mPieceCount; ++i) {
+            if (points[i] != NO_POINT) mOccupant[points[i]] = 0;
+        }
+        mPlaying = static_cast<uint8_t>(mPlaying & ~SeatBit(seat));
+    }
+    return true;
+}
+
+bool Position::HasPieceOnPosition(int seat, int point) const {
+    if (!IsValidSeat(seat) || point == NO_POINT) return false;
+    for (int i = 0; i < mPieceCount; ++i) {
+        if (mPoints[seat - 1][i] == point) return true;
+    }
+    return false;
+}
+
+bool Position::PlacePiece(int seat, int pieceId, int point) {
+    if (!IsValidPiece(seat, pieceId)) return false;
+    if (point != NO_POINT && !mTable->Contains(point)) return false;
+    int8_t& at = mPoints[seat - 1][pieceId - 1];
+    if (point == at) return true;
+    bool playing = IsPlaying(seat);
+    if (point != NO_POINT) {
+        if (playing && mOccupant[point] != 0) return false;
+        // A seat that does not play keeps no occupancy, but it must still not stack its own pieces,
+        // or it could not join later.
+        if (!playing && HasPieceOnPosition(seat, point)) return false;
+    }
+    if (at != NO_POINT) {
+        if (playing) mOccupant[at] = 0;
+        --mActiveCount[seat - 1];
+    }
+    at = static_cast<int8_t>(point);
+    if (point != NO_POINT) {
+        if (playing) mOccupant[point] = OccupantCode(seat, pieceId);
+        ++mActiveCount[seat - 1];
+    }
+    return true;
+}
+
+bool Position::operator==(const Position& other) const {
+    // The occupancy and counts follow from the rest.
+    return mTable == other.mTable && mSeatCount == other.mSeatCount && mPieceCount == other.mPieceCount &&
+           mCurrentSeat == other.mCurrentSeat && mPlaying == other.mPlaying && mPoints == other.mPoints;
+}
+
+}  // namespace rules
