@@ -1,11 +1,16 @@
 #include "app/AppWorld.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <mutex>
 #include <system_error>
 #include <unistd.h>
 
 #include "app/Dump.h"
+#include "game/Board.h"
+#include "game/GameController.h"
+#include "game/Piece.h"
+#include "game/Player.h"
 #include "engine/PreferenceStore.h"
 #include "engine/SceneLoader.h"
 #include "engine/UiSceneReaders.h"
@@ -29,6 +34,39 @@ std::filesystem::path AssetDir() {
     return DOTJUMP_ASSET_DIR;
 }
 
+namespace {
+nlohmann::ordered_json DumpGame() {
+    game::GameController* gc = game::GameController::Instance();
+    if (!gc) return nullptr;
+    static const char* STATES[] = {"Menu", "Running", "Ended"};
+    nlohmann::ordered_json seats = nlohmann::ordered_json::object();
+    game::Board* board = game::Board::Instance();
+    for (int s = 1; board && s <= board->PlayersCount(); ++s) {
+        game::Player* p = board->GetPlayer(s);
+        if (!p) continue;
+        nlohmann::ordered_json pieces = nlohmann::ordered_json::array();
+        for (const game::Piece* piece : p->pieces) pieces.push_back(piece && piece->active ? piece->position : -1);
+        seats[std::to_string(s)] = {{"playing", p->isPlaying()}, {"ai", p->isAI},          {"name", p->playerName},
+                                    {"colorIndex", p->colorIndex}, {"finished", p->hasFinished}, {"pieces", pieces}};
+    }
+    auto round = [](float v) { return std::round(static_cast<double>(v) * 10000.0) / 10000.0; };
+    const engine::Color& h = gc->highlightColor;
+    return {{"gameState", STATES[static_cast<int>(gc->gameState)]},
+            {"gameType", gc->gameType == game::GameType::Singleplayer ? "Singleplayer" : "Multiplayer"},
+            {"variant", gc->GameVariant},
+            {"currentPlayerId", gc->currentPlayerId},
+            {"playersTurnAlternation", gc->PlayersTurnAlternation},
+            {"multiplePieceCaptureAllowed", gc->MultiplePieceCaptureAllowed},
+            {"passingPiecesCaptureForfeiture", gc->PassingPiecesCaptureForfeiture},
+            {"seats", seats},
+            {"selected", gc->currentPiece ? nlohmann::ordered_json{gc->currentPiece->playerId, gc->currentPiece->id}
+                                          : nlohmann::ordered_json(nullptr)},
+            {"highlighted", gc->currentDotsPositions},
+            {"highlightColor", {round(h.r), round(h.g), round(h.b), round(h.a)}},
+            {"result", gc->ResultText().empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(gc->ResultText())}};
+}
+}  // namespace
+
 void RegisterAll() {
     static std::once_flag once;
     std::call_once(once, [] {
@@ -48,6 +86,7 @@ void RegisterAll() {
             return nlohmann::ordered_json{{"orientation", landscape ? "Landscape" : "Portrait"},
                                           {"orientationEvents", m->OrientationEventCount()}};
         });
+        RegisterDumpSection("game", [](engine::World&) { return DumpGame(); });
         RegisterDumpSection("mainPanel", [](engine::World&) {
             ui::UIController* c = ui::UIController::Instance();
             engine::GameObject* p = c ? c->ActivePanel() : nullptr;

@@ -6,4 +6,6 @@
 // process exit status in `exitCode`: 0 on success, 2 for arguments that parse but make no sense.
 namespace app {
 void RegisterPerftCommand(CLI::App& root, int& exitCode);
+void RegisterSelfplayCommand(CLI::App& root, int& exitCode);
+void RegisterGenBoardsCommand(CLI::App& root, int& exitCode);
 }  // namespace app

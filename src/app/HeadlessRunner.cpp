@@ -7,6 +7,11 @@
 #include <sstream>
 
 #include "app/Dump.h"
+#include "app/QuickGame.h"
+#include "engine/Camera.h"
+#include "game/Board.h"
+#include "game/Piece.h"
+#include "game/Player.h"
 #include "engine/InputField.h"
 #include "engine/RectTransform.h"
 #include "engine/Selectable.h"
@@ -25,6 +30,7 @@ constexpr Verb VERBS[] = {
     {"frames", 1, 1},    {"wait", 1, 1},      {"key", 1, 1},   {"tap", 2, 2},       {"drag", 5, 5},
     {"mousedown", 2, 2}, {"mousemove", 2, 2}, {"mouseup", 2, 2}, {"wheel", 1, 1},   {"click", 1, 1},
     {"type", 1, -1},     {"text", 1, -1},     {"resize", 2, 2}, {"dump", 0, 1},     {"screenshot", 1, 1},
+    {"newgame", 1, 6},   {"tapdot", 1, 1},    {"tappiece", 2, 2},
 };
 
 bool ParseInt(const std::string& s, int& v) {
@@ -60,6 +66,17 @@ std::string CheckArguments(const ScriptCommand& c) {
         if (!ParseInt(a[4], n) || n < 1) return "drag needs a frame count N of 1 or more";
     } else if (c.verb == "wheel") {
         if (!ParseFloat(a[0], f)) return "wheel needs a number of notches";
+    } else if (c.verb == "newgame") {
+        GameSetup setup;
+        if (!ParseInt(a[0], setup.variant)) return "newgame needs a variant number";
+        std::string error;
+        if (!ParseSetupOptions({a.begin() + 1, a.end()}, setup, error) || !ValidateSetup(setup, error)) return error;
+    } else if (c.verb == "tapdot") {
+        if (!ParseInt(a[0], n) || n < 0) return "tapdot needs a point number";
+    } else if (c.verb == "tappiece") {
+        int seat, id;
+        if (!ParseInt(a[0], seat) || !ParseInt(a[1], id) || seat < 1 || seat > 4 || id < 1)
+            return "tappiece needs a seat (1 to 4) and a piece id";
     } else if (c.verb == "resize") {
         int w, h;
         if (!ParseInt(a[0], w) || !ParseInt(a[1], h) || w < 1 || h < 1 || w > 16384 || h > 16384)
@@ -225,6 +242,16 @@ bool HeadlessRunner::Execute(const ScriptCommand& c, std::string& reason) {
         }
         mOut << DumpWorld(mWorld, path).dump() << "\n";
         mOut.flush();
+    } else if (c.verb == "newgame") {
+        GameSetup setup;
+        ParseInt(c.args[0], setup.variant);
+        std::string error;
+        ParseSetupOptions({c.args.begin() + 1, c.args.end()}, setup, error);
+        // As the rules panel does: two-seat variants always alternate in seat order.
+        if (setup.variant <= 10) setup.alternation = 1;
+        if (!StartSetupGame(mWorld, setup, reason)) return false;
+    } else if (c.verb == "tapdot" || c.verb == "tappiece") {
+        return TapBoard(c, reason);
     } else if (c.verb == "screenshot") {
         if (!screenshot) {
             std::fprintf(stderr, "dotjump: screenshot %s skipped: this build has no renderer\n", c.args[0].c_str());
@@ -232,6 +259,44 @@ bool HeadlessRunner::Execute(const ScriptCommand& c, std::string& reason) {
         }
         return screenshot(mWorld, c.args[0], reason);
     }
+    return true;
+}
+
+bool HeadlessRunner::TapBoard(const ScriptCommand& c, std::string& reason) {
+    engine::World::Scope scope(mWorld);
+    game::Board* board = game::Board::Instance();
+    engine::Camera* cam = mWorld.MainCamera();
+    if (!board || !board->ActiveBoard() || !cam) {
+        reason = "no board is shown";
+        return false;
+    }
+    engine::Vector3 at;
+    if (c.verb == "tapdot") {
+        int point = 0;
+        ParseInt(c.args[0], point);
+        if (point >= board->DotCount()) {
+            reason = "point " + c.args[0] + " is not on this board";
+            return false;
+        }
+        at = board->GetDotWorldPosition(point);
+    } else {
+        int seat = 0, id = 0;
+        ParseInt(c.args[0], seat);
+        ParseInt(c.args[1], id);
+        game::Player* p = board->GetPlayer(seat);
+        game::Piece* piece = p ? p->GetPieceById(id) : nullptr;
+        if (!piece || !piece->active) {
+            reason = "no piece " + c.args[1] + " of seat " + c.args[0] + " in play";
+            return false;
+        }
+        at = piece->Object().Position();
+    }
+    engine::Vector3 screen = cam->WorldToScreenPoint(at);
+    engine::Vector2 p{screen.x, screen.y};
+    mWorld.GetInput().QueueTouch(0, p);
+    RunFrames(1);
+    mWorld.GetInput().QueueTouchEnd(0, p);
+    RunFrames(1);
     return true;
 }
 

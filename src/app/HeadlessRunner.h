@@ -37,6 +37,7 @@ public:
 private:
     bool Execute(const ScriptCommand& c, std::string& reason);
     bool Click(const std::string& path, std::string& reason);
+    bool TapBoard(const ScriptCommand& c, std::string& reason);
     bool SetInputText(const std::string& path, const std::string& value, std::string& reason);
 
     engine::World& mWorld;

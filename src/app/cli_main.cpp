@@ -9,6 +9,8 @@ int main(int argc, char** argv) {
     root.require_subcommand(1);
     int exitCode = 0;
     app::RegisterPerftCommand(root, exitCode);
+    app::RegisterSelfplayCommand(root, exitCode);
+    app::RegisterGenBoardsCommand(root, exitCode);
     try {
         root.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {

@@ -16,10 +16,14 @@
 #include "game/Palette.h"
 #include "game/Piece.h"
 #include "game/Player.h"
+#include "ads/Ads.h"
+#include "engine/SceneLoader.h"
 #include "services/Error.h"
+#include "services/GameManager.h"
 #include "services/EventHandler.h"
 #include "services/Prefs.h"
 #include "ui/GameUI.h"
+#include "ui/ScreenUtil.h"
 
 namespace game {
 
@@ -54,6 +58,7 @@ void GameController::Awake() {
 }
 
 void GameController::Start() {
+    if (!mGamePanel && !gamePanelPath.empty()) mGamePanel = GetWorld().Find(gamePanelPath);
     MultiplePieceCaptureAllowed = true;
     PassingPiecesCaptureForfeiture = false;
 }
@@ -80,7 +85,61 @@ void GameController::HandleAdBannerVisibilityChanged(bool) {
     if (gameState == GameState::Running) InitCamera();
 }
 
-void GameController::InitCamera() {}
+void GameController::InitCamera() {
+    engine::Camera* cam = GetWorld().MainCamera();
+    if (!cam) return;
+    engine::World::Scope scope(GetWorld());
+    if (GameVariant == 13) cam->backgroundColor = {0.37254903f, 0.8f, 0.7882353f, 1};
+    else if (GameVariant == 12) cam->backgroundColor = {0.8235294f, 0.7137255f, 0.7137255f, 1};
+    else if (GameVariant == 11) cam->backgroundColor = {0.7137255f, 0.8235294f, 0.78431374f, 1};
+
+    Board* b = TheBoard();
+    int seats = b ? b->PlayersCount() : 0;
+    auto person = [&](int s) {
+        Player* p = GetPlayer(s);
+        return p && !p->isAI;
+    };
+    int mine = gameType == GameType::Multiplayer && match ? match->LocalSeat() : 0;
+    bool single = gameType == GameType::Singleplayer;
+    if ((single && seats == 2 && person(1) && !person(2)) ||
+        (single && seats == 4 && person(1) && !person(2) && !person(3) && !person(4)) || (!single && mine == 1))
+        BoardRotation = Rotation::UpsideDown;
+    else if ((single && seats == 4 && !person(1) && person(2) && !person(3) && !person(4)) || (!single && mine == 2))
+        BoardRotation = Rotation::Clockwise;
+    else if ((single && seats == 4 && !person(1) && !person(2) && !person(3) && person(4)) || (!single && mine == 4))
+        BoardRotation = Rotation::Anticlockwise;
+    else
+        BoardRotation = Rotation::None;
+
+    engine::Vector3 position{0, 0, -100};
+    bool landscape = ui::ScreenUtil::screenOrientation() == ui::ScreenUtil::Orientation::Landscape;
+    bool large = landscape ? (GameVariant == 1 || GameVariant == 2 || GameVariant == 3 || GameVariant == 11 || GameVariant == 12)
+                           : (GameVariant == 2 || GameVariant == 3 || GameVariant == 11 || GameVariant == 12);
+    float size = landscape ? (large ? 47.0f : 38.0f) : (large ? 72.0f : 58.0f);
+    static constexpr float ROLL_DEGREES[] = {0, 90, 270, 180};
+    cam->Object().SetLocalRoll(ROLL_DEGREES[static_cast<int>(BoardRotation)]);
+
+    if (landscape)
+        if (ads::Ads* ads = ads::Ads::Instance(); ads && ads->IsBannerVisible()) {
+            float k = static_cast<float>(ui::ScreenUtil::height()) / size;
+            float d = k > 0 ? ads->BannerHeight() / k : 0;
+            switch (BoardRotation) {
+                case Rotation::Clockwise: position.x += d; break;
+                case Rotation::UpsideDown: position.y += d; break;
+                case Rotation::Anticlockwise: position.x -= d; break;
+                case Rotation::None: position.y -= d; break;
+            }
+            size += d;
+        }
+    cam->Object().SetPosition(position);
+    cam->orthographicSize = size;
+    if (services::GameManager* gm = services::GameManager::Instance()) {
+        gm->cameraStartOrthographicSize = size;
+        gm->cameraOffset = position;
+    }
+    // The camera controller takes these as its new start when it exists.
+    if (auto* reset = engine::OperationRegistry::Find("CameraController.Reset")) (*reset)(cam->Object(), {});
+}
 
 void GameController::SetSound(bool on) {
     mSound = on;
@@ -203,6 +262,7 @@ void GameController::StartGame() {
     mPly = 0;
     mResultText.clear();
     gameState = GameState::Running;
+    onGameStarted.Invoke();
     NextPlayer();
     SetHighlightColor();
 }

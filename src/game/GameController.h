@@ -70,6 +70,7 @@ public:
     GameType gameType = GameType::Singleplayer;
     int GameVariant = 1;
     engine::GameObject* mGamePanel = nullptr;
+    std::string gamePanelPath;  // where the scene puts the in-game panel; looked up at start
     std::vector<std::shared_ptr<const engine::AudioClip>> mAudioClips;
     Piece* currentPiece = nullptr;
     std::vector<int> currentDotsPositions;
@@ -157,6 +158,7 @@ public:
     void HandleAdBannerVisibilityChanged(bool visible);
 
     // The game's events, raised as they happen.
+    engine::Event<> onGameStarted;     // the pieces stand on their starting points; no turn yet
     engine::Event<int> onTurnPassed;   // the seat now to move
     engine::Event<int> onSeatSkipped;  // a seat passed over for having no move
     engine::Event<const MoveEvent&> onMoveMade;

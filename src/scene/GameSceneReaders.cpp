@@ -42,8 +42,7 @@ void RegisterGameSceneReaders() {
     });
     SceneLoader::RegisterComponent("GameController", [](GameObject& o, const YAML::Node& n, SceneLoader& l) {
         auto& g = o.AddComponent<game::GameController>();
-        std::string panel = l.GetString(n, "gamePanel", "");
-        if (!panel.empty()) g.mGamePanel = l.GetWorld().Find(panel);
+        g.gamePanelPath = l.GetString(n, "gamePanel", "");
     });
     Plain<ui::UIController>("UIController");
     Plain<ads::Ads>("Ads");

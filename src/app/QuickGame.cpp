@@ -1,0 +1,135 @@
+#include "app/QuickGame.h"
+
+#include <charconv>
+#include <sstream>
+
+#include "game/Board.h"
+#include "game/GameController.h"
+#include "game/Palette.h"
+#include "game/Player.h"
+#include "rules/BoardTables.h"
+
+namespace app {
+
+namespace {
+bool ParseSeatList(const std::string& text, std::vector<int>& out) {
+    out.clear();
+    std::stringstream in(text);
+    for (std::string item; std::getline(in, item, ',');) {
+        int v = 0;
+        auto [p, ec] = std::from_chars(item.data(), item.data() + item.size(), v);
+        if (ec != std::errc() || p != item.data() + item.size()) return false;
+        out.push_back(v);
+    }
+    return !text.empty();
+}
+
+bool ParseOnOff(const std::string& v, bool& out) {
+    if (v == "on") out = true;
+    else if (v == "off") out = false;
+    else return false;
+    return true;
+}
+}  // namespace
+
+bool ValidateSetup(const GameSetup& setup, std::string& error) {
+    if (!rules::IsKnownVariant(setup.variant)) {
+        error = "unknown variant " + std::to_string(setup.variant) + " (known: 1 to 5, 11 to 13)";
+        return false;
+    }
+    int seats = rules::GetInitPositions(setup.variant).seatCount;
+    for (int s : setup.seats)
+        if (s < 1 || s > seats) {
+            error = "seat " + std::to_string(s) + " is not a seat of variant " + std::to_string(setup.variant);
+            return false;
+        }
+    if (!setup.seats.empty() && setup.seats.size() < 2) {
+        error = "a game needs at least two seats";
+        return false;
+    }
+    for (int s : setup.aiSeats)
+        if (s < 1 || s > seats) {
+            error = "seat " + std::to_string(s) + " is not a seat of variant " + std::to_string(setup.variant);
+            return false;
+        }
+    if (setup.names.size() > static_cast<size_t>(seats)) {
+        error = "more names than seats";
+        return false;
+    }
+    if (setup.alternation < 0 || setup.alternation > 2) {
+        error = "alternation must be 0, 1 or 2";
+        return false;
+    }
+    return true;
+}
+
+bool ParseSetupOptions(const std::vector<std::string>& words, GameSetup& setup, std::string& error) {
+    for (const std::string& w : words) {
+        size_t eq = w.find('=');
+        std::string key = w.substr(0, eq), value = eq == std::string::npos ? "" : w.substr(eq + 1);
+        bool ok = true;
+        if (key == "ai") {
+            ok = ParseSeatList(value, setup.aiSeats);
+        } else if (key == "names") {
+            setup.names.clear();
+            std::stringstream in(value);
+            for (std::string n; std::getline(in, n, ',');) setup.names.push_back(n);
+        } else if (key == "alternation") {
+            auto [p, ec] = std::from_chars(value.data(), value.data() + value.size(), setup.alternation);
+            ok = ec == std::errc() && p == value.data() + value.size();
+        } else if (key == "multiple") {
+            ok = ParseOnOff(value, setup.multipleCapture);
+        } else if (key == "forfeiture") {
+            ok = ParseOnOff(value, setup.forfeiture);
+        } else {
+            error = "unknown option \"" + key + "\" (known: ai, names, alternation, multiple, forfeiture)";
+            return false;
+        }
+        if (!ok) {
+            error = "bad value in \"" + w + "\"";
+            return false;
+        }
+    }
+    return true;
+}
+
+bool StartSetupGame(engine::World& world, const GameSetup& setup, std::string& error) {
+    if (!ValidateSetup(setup, error)) return false;
+    engine::World::Scope scope(world);
+    game::GameController* gc = game::GameController::Instance();
+    game::Board* board = game::Board::Instance();
+    if (!gc || !board) {
+        error = "the scene has no game (GameController and Board are missing)";
+        return false;
+    }
+    if (gc->gameState != game::GameState::Menu) gc->Clear();
+    gc->gameType = game::GameType::Singleplayer;
+    gc->GameVariant = setup.variant;
+    board->SetBoard(setup.variant);
+    int seats = board->PlayersCount();
+    if (seats == 0) {
+        error = "the scene has no board for variant " + std::to_string(setup.variant);
+        return false;
+    }
+    for (int s = 1; s <= seats; ++s) {
+        bool playing = setup.seats.empty();
+        for (int p : setup.seats) playing |= p == s;
+        gc->SetPlayerPlaying(s, playing);
+        bool ai = false;
+        for (int a : setup.aiSeats) ai |= a == s;
+        gc->SetPlayerAI(s, ai);
+        int color = game::GameController::GetPlayerDefaultColorIndex(s);
+        gc->SetPlayerColor(s, color, game::PaletteColor(color));
+        std::string name = static_cast<size_t>(s) <= setup.names.size() ? setup.names[static_cast<size_t>(s) - 1]
+                                                                       : (ai ? "Computer " : "Player ") + std::to_string(s);
+        gc->SetPlayerName(s, name);
+    }
+    // Two-seat variants always alternate in seat order.
+    gc->PlayersTurnAlternation = setup.variant <= 10 ? 1 : setup.alternation;
+    gc->MultiplePieceCaptureAllowed = setup.multipleCapture;
+    gc->PassingPiecesCaptureForfeiture = setup.forfeiture;
+    gc->StartGame();
+    return true;
+}
+
+}  // namespace app
