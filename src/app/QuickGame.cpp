@@ -124,6 +124,9 @@ bool StartSetupGame(engine::World& world, const GameSetup& setup, std::string& e
                                                                        : (ai ? "Computer " : "Player ") + std::to_string(s);
         gc->SetPlayerName(s, name);
     }
+    // The rule panel's defaults for the board's look: light lines on the dark two-seat boards,
+    // dark lines on the pale four-seat ones.
+    board->SetLineColor(gc->GetDefaultLineColor(setup.variant));
     // Two-seat variants always alternate in seat order.
     gc->PlayersTurnAlternation = setup.variant <= 10 ? 1 : setup.alternation;
     gc->MultiplePieceCaptureAllowed = setup.multipleCapture;
