@@ -7,10 +7,12 @@
 #include <unistd.h>
 
 #include "app/Dump.h"
+#include "engine/AssetDir.h"
 #include "game/Board.h"
 #include "game/GameController.h"
 #include "game/Piece.h"
 #include "game/Player.h"
+#include "engine/Camera.h"
 #include "engine/PreferenceStore.h"
 #include "engine/SceneLoader.h"
 #include "engine/UiSceneReaders.h"
@@ -21,18 +23,6 @@
 #include "ui/UIController.h"
 
 namespace app {
-
-std::filesystem::path AssetDir() {
-    namespace fs = std::filesystem;
-    if (const char* env = std::getenv("DOTJUMP_ASSETS"); env && *env) return env;
-    std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-        fs::path installed = exe.parent_path().parent_path() / "share" / "dotjump" / "assets";
-        if (fs::exists(installed / "scenes", ec)) return installed;
-    }
-    return DOTJUMP_ASSET_DIR;
-}
 
 namespace {
 nlohmann::ordered_json DumpGame() {
@@ -65,6 +55,25 @@ nlohmann::ordered_json DumpGame() {
             {"highlightColor", {round(h.r), round(h.g), round(h.b), round(h.a)}},
             {"result", gc->ResultText().empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(gc->ResultText())}};
 }
+// The board camera as the player sees it: projection, zoom, place, roll and the seat-based roll.
+nlohmann::ordered_json DumpCamera(engine::World& world) {
+    engine::Camera* cam = world.MainCamera();
+    if (!cam) return nullptr;
+    // Adding 0 turns a rounded -0 into 0, so that dumps compare as text.
+    auto round = [](float v) { return std::round(static_cast<double>(v) * 10000.0) / 10000.0 + 0.0; };
+    static const char* ROTATIONS[] = {"None", "Clockwise", "Anticlockwise", "UpsideDown"};
+    game::GameController* gc = game::GameController::Instance();
+    engine::Vector3 p = cam->Object().Position();
+    const engine::Color& b = cam->backgroundColor;
+    return {{"orthographic", cam->orthographic},
+            {"orthographicSize", round(cam->orthographicSize)},
+            {"fieldOfView", round(cam->fieldOfView)},
+            {"position", {round(p.x), round(p.y), round(p.z)}},
+            {"roll", round(cam->Object().Roll() * engine::DEG2RAD)},
+            {"background", {round(b.r), round(b.g), round(b.b), round(b.a)}},
+            {"boardRotation", gc ? nlohmann::ordered_json(ROTATIONS[static_cast<int>(gc->BoardRotation)])
+                                 : nlohmann::ordered_json(nullptr)}};
+}
 }  // namespace
 
 void RegisterAll() {
@@ -92,6 +101,7 @@ void RegisterAll() {
             engine::GameObject* p = c ? c->ActivePanel() : nullptr;
             return p ? nlohmann::ordered_json(p->Name()) : nlohmann::ordered_json(nullptr);
         });
+        RegisterDumpSection("camera", [](engine::World& w) { return DumpCamera(w); });
     });
 }
 
@@ -107,12 +117,13 @@ std::unique_ptr<engine::World> CreateAppWorld(const AppOptions& options, engine:
     world->SetScreen({options.screenWidth, options.screenHeight, options.dpi});
     if (options.seeded) world->Rng().Seed(options.seed);
 
-    std::filesystem::path scene = options.sceneFile.empty() ? AssetDir() / "scenes" / "main.yaml" : options.sceneFile;
+    std::filesystem::path scene = options.sceneFile.empty() ? engine::AssetDir() / "scenes" / "main.yaml" : options.sceneFile;
     engine::SceneLoader loader(*world);
     if (!loader.LoadFile(scene)) {
         error = loader.Error();
         return nullptr;
     }
+    if (options.quickGame) ScheduleSetupGame(*world, *options.quickGame);
     return world;
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "app/QuickGame.h"
 #include "engine/World.h"
 
 namespace app {
@@ -21,11 +22,9 @@ struct AppOptions {
     bool headless = false;
     // Empty: the game's own scene.
     std::filesystem::path sceneFile;
+    // Set: the game starts straight into this setup instead of the main menu.
+    std::optional<GameSetup> quickGame;
 };
-
-// The folder of the game's data: $DOTJUMP_ASSETS, the installed share folder beside the program,
-// or the source tree's assets/ when run from the build tree.
-std::filesystem::path AssetDir();
 
 // Registers every scene component type and bound operation; safe to call more than once.
 void RegisterAll();

@@ -1,6 +1,7 @@
 #include "app/QuickGame.h"
 
 #include <charconv>
+#include <cstdio>
 #include <sstream>
 
 #include "game/Board.h"
@@ -133,6 +134,27 @@ bool StartSetupGame(engine::World& world, const GameSetup& setup, std::string& e
     gc->PassingPiecesCaptureForfeiture = setup.forfeiture;
     gc->StartGame();
     return true;
+}
+
+namespace {
+// Added after the scene, so its Start comes after every scene component's Start in frame one.
+class ScheduledGame : public engine::Component {
+public:
+    explicit ScheduledGame(GameSetup setup) : mSetup(std::move(setup)) {}
+    void Start() override {
+        std::string error;
+        if (!StartSetupGame(GetWorld(), mSetup, error)) std::fprintf(stderr, "dotjump: cannot start the game: %s\n", error.c_str());
+        Object().Destroy();
+    }
+
+private:
+    GameSetup mSetup;
+};
+}  // namespace
+
+void ScheduleSetupGame(engine::World& world, const GameSetup& setup) {
+    engine::World::Scope scope(world);
+    world.CreateObject("ScheduledGame").AddComponent<ScheduledGame>(setup);
 }
 
 }  // namespace app

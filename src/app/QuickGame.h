@@ -25,5 +25,8 @@ bool ValidateSetup(const GameSetup& setup, std::string& error);
 bool ParseSetupOptions(const std::vector<std::string>& words, GameSetup& setup, std::string& error);
 // Sets up and starts the game; false with `error` when the scene lacks the game's components.
 bool StartSetupGame(engine::World& world, const GameSetup& setup, std::string& error);
+// Starts the game in the world's first frame, once every component has started (so that the
+// menu's own start-up does not undo it); a failure is reported on stderr.
+void ScheduleSetupGame(engine::World& world, const GameSetup& setup);
 
 }  // namespace app

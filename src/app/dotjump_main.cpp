@@ -6,7 +6,10 @@
 
 #include "app/AppWorld.h"
 #include "app/HeadlessRunner.h"
+#include "engine/AssetDir.h"
 #include "engine/PreferenceStore.h"
+#include "platform/sdl/Desktop.h"
+#include "platform/sdl/SoftwareFrame.h"
 
 namespace {
 
@@ -25,24 +28,31 @@ bool ParseScreen(const std::string& text, int& w, int& h) {
     return w >= 1 && h >= 1 && w <= 16384 && h <= 16384;
 }
 
-int RunHeadless(const app::AppOptions& options, const std::string& scriptFile, float dt) {
+bool LoadScript(const std::string& scriptFile, std::vector<app::ScriptCommand>& commands) {
     std::ifstream in(scriptFile);
     if (!in) {
         std::fprintf(stderr, "script:0: cannot read %s\n", scriptFile.c_str());
-        return 2;
+        return false;
     }
-    std::vector<app::ScriptCommand> commands;
     std::string error;
     if (!app::ParseScript(in, commands, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
-        return 2;
+        return false;
     }
+    return true;
+}
+
+int RunHeadless(const app::AppOptions& options, const std::string& scriptFile, float dt) {
+    std::vector<app::ScriptCommand> commands;
+    if (!LoadScript(scriptFile, commands)) return 2;
+    std::string error;
     auto world = app::CreateAppWorld(options, {}, error);
     if (!world) {
         std::fprintf(stderr, "dotjump: cannot load the scene: %s\n", error.c_str());
         return 1;
     }
     app::HeadlessRunner runner(*world, dt, std::cout);
+    runner.screenshot = platform::sdl::SaveScreenshot;
     bool ok = runner.Run(commands, error);
     // As when a window closes: the application hears it is quitting and the choices are kept.
     world->Quit();
@@ -54,12 +64,65 @@ int RunHeadless(const app::AppOptions& options, const std::string& scriptFile, f
     return 0;
 }
 
+// The first frames of the game, as a window of that size would show them, saved without a window.
+int RunScreenshot(app::AppOptions options, const std::string& file, float dt) {
+    constexpr int START_UP_FRAMES = 10;
+    options.headless = true;
+    std::string error;
+    auto world = app::CreateAppWorld(options, {}, error);
+    if (!world) {
+        std::fprintf(stderr, "dotjump: cannot load the scene: %s\n", error.c_str());
+        return 1;
+    }
+    for (int i = 0; i < START_UP_FRAMES; ++i) world->Step(dt, dt);
+    bool ok = platform::sdl::SaveScreenshot(*world, file, error);
+    world->Quit();
+    if (!ok) {
+        std::fprintf(stderr, "dotjump: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+int RunWindow(const app::AppOptions& options, bool screenGiven, bool dpiGiven, const std::string& scriptFile,
+              float dt) {
+    platform::sdl::DesktopOptions desktop;
+    desktop.assetDir = engine::AssetDir();
+    // A script runs on the screen a headless run would have, density included.
+    if (dpiGiven || !scriptFile.empty()) desktop.dpi = options.dpi;
+    std::vector<app::ScriptCommand> commands;
+    platform::sdl::ScriptDriver driver;
+    if (!scriptFile.empty()) {
+        if (!LoadScript(scriptFile, commands)) return 2;
+        // The script's pixel positions are for its screen, which the window shows scaled.
+        desktop.fixedScreenWidth = options.screenWidth;
+        desktop.fixedScreenHeight = options.screenHeight;
+        desktop.vsync = false;
+        driver = [&](engine::World& world, std::string& error) {
+            app::HeadlessRunner runner(world, dt, std::cout);
+            runner.screenshot = platform::sdl::SaveScreenshot;
+            return runner.Run(commands, error);
+        };
+    } else if (screenGiven) {
+        desktop.windowWidth = options.screenWidth;
+        desktop.windowHeight = options.screenHeight;
+    }
+    auto create = [&](engine::WorldServices services, engine::ScreenInfo screen, std::string& error) {
+        app::AppOptions o = options;
+        o.screenWidth = screen.width;
+        o.screenHeight = screen.height;
+        o.dpi = screen.dpi;
+        return app::CreateAppWorld(o, std::move(services), error);
+    };
+    return platform::sdl::RunDesktop(desktop, create, driver);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     CLI::App cli{"dotjump: a capture-by-jumping board game for two or four seats", "dotjump"};
     app::AppOptions options;
-    std::string screen = "1080x1920", script, prefs, scene;
+    std::string screen = "1080x1920", script, prefs, scene, screenshot;
     float dt = 1.0f / 60.0f;
     cli.add_flag("--headless", options.headless, "Run without a window or audio device (needs --script)");
     cli.add_option("--screen", screen, "Screen size in pixels, WxH")->capture_default_str();
@@ -67,8 +130,13 @@ int main(int argc, char** argv) {
     cli.add_option("--dt", dt, "Fixed time step of a headless run, seconds")->check(CLI::Range(0.0001f, 1.0f));
     cli.add_option("--seed", options.seed, "Seed of the world's random numbers");
     cli.add_option("--prefs", prefs, "Preference file to use and keep");
-    cli.add_option("--script", script, "Automation script to run headless");
+    cli.add_option("--script", script, "Automation script to run (headless, or in the window)");
     cli.add_option("--scene", scene, "Scene file to load instead of the game's own");
+    cli.add_option("--screenshot", screenshot, "Save the start-up frame at --screen size as a PNG and exit");
+    int variant = 0;
+    std::string aiSeats;
+    cli.add_option("--variant", variant, "Open straight into a game of this variant (1-5, 11-13)");
+    cli.add_option("--ai", aiSeats, "With --variant: the computer seats, e.g. 2 or 2,3,4");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -80,6 +148,19 @@ int main(int argc, char** argv) {
         return 2;
     }
     options.seeded = cli.count("--seed") > 0;
+    if (cli.count("--variant") > 0 || !aiSeats.empty()) {
+        app::GameSetup setup;
+        setup.variant = variant;
+        std::string error;
+        std::vector<std::string> words;
+        if (!aiSeats.empty()) words.push_back("ai=" + aiSeats);
+        if (cli.count("--variant") == 0) error = "--ai needs --variant";
+        if (!error.empty() || !app::ParseSetupOptions(words, setup, error) || !app::ValidateSetup(setup, error)) {
+            std::fprintf(stderr, "dotjump: %s\n", error.c_str());
+            return 2;
+        }
+        options.quickGame = setup;
+    }
     options.prefsFile = prefs;
     options.sceneFile = scene;
     if (options.headless) {
@@ -89,6 +170,6 @@ int main(int argc, char** argv) {
         }
         return RunHeadless(options, script, dt);
     }
-    std::fprintf(stderr, "dotjump: this build has no desktop window yet; run with --headless --script FILE\n");
-    return 1;
+    if (!screenshot.empty()) return RunScreenshot(options, screenshot, dt);
+    return RunWindow(options, cli.count("--screen") > 0, cli.count("--dpi") > 0, script, dt);
 }
