@@ -1,5 +1,6 @@
 // dotjump-cli selfplay: the real turn engine, seats, pieces and computer player in a headless
 // world, every playing seat a computer seat, time running as fast as the machine allows.
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
 #include <map>
@@ -67,6 +68,9 @@ int RunSelfplay(const SelfplayOptions& o) {
             return 2;
         }
         setup.seats = parsed.aiSeats;
+        // A seat named twice is still one seat (so "1,1" is no game), and the trace lists seats in order.
+        std::sort(setup.seats.begin(), setup.seats.end());
+        setup.seats.erase(std::unique(setup.seats.begin(), setup.seats.end()), setup.seats.end());
     } else if (rules::IsKnownVariant(o.variant)) {
         for (int s = 1; s <= rules::GetInitPositions(o.variant).seatCount; ++s) setup.seats.push_back(s);
     }
@@ -134,6 +138,12 @@ int RunSelfplay(const SelfplayOptions& o) {
         ended = true;
         end = e;
     });
+    // An action has played out once the turn is handed on (to the next seat, or to the same piece for
+    // a further capture) or the game is over; a game stopped at the ply limit lets its last one finish,
+    // so that a capture removes its piece and a game-ending capture is reported as the end it is.
+    bool settled = true;
+    gc->onMoveMade.AddListener([&](const game::MoveEvent&) { settled = false; });
+    gc->onTurnPassed.AddListener([&](int) { settled = true; });
 
     std::map<int, int> wins;
     int draws = 0, limits = 0;
@@ -148,7 +158,8 @@ int RunSelfplay(const SelfplayOptions& o) {
         const double stallLimit = 60.0;
         double lastProgress = world->Time().Time();
         int lastPly = gc->Ply();
-        while (!ended && gc->Ply() < o.maxPlies) {
+        settled = true;
+        while (!ended && (gc->Ply() < o.maxPlies || !(settled || gc->mustCapturePiece()))) {
             world->Step(o.dt);
             if (gc->Ply() != lastPly) {
                 lastPly = gc->Ply();
