@@ -30,8 +30,11 @@ constexpr Verb VERBS[] = {
     {"frames", 1, 1},    {"wait", 1, 1},      {"key", 1, 1},   {"tap", 2, 2},       {"drag", 5, 5},
     {"mousedown", 2, 2}, {"mousemove", 2, 2}, {"mouseup", 2, 2}, {"wheel", 1, 1},   {"click", 1, 1},
     {"type", 1, -1},     {"text", 1, -1},     {"resize", 2, 2}, {"dump", 0, 1},     {"screenshot", 1, 1},
-    {"newgame", 1, 6},   {"tapdot", 1, 1},    {"tappiece", 2, 2},
+    {"newgame", 1, 6},   {"tapdot", 1, 1},    {"tappiece", 2, 2},  {"pinch", 4, 4},
 };
+
+// The closest two pinching fingers come, in pixels: real fingers cannot meet.
+constexpr float PINCH_MIN_SPAN = 100;
 
 bool ParseInt(const std::string& s, int& v) {
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
@@ -66,6 +69,10 @@ std::string CheckArguments(const ScriptCommand& c) {
         if (!ParseInt(a[4], n) || n < 1) return "drag needs a frame count N of 1 or more";
     } else if (c.verb == "wheel") {
         if (!ParseFloat(a[0], f)) return "wheel needs a number of notches";
+    } else if (c.verb == "pinch") {
+        for (int i = 0; i < 3; ++i)
+            if (!ParseFloat(a[static_cast<size_t>(i)], f)) return "pinch needs X Y DISTANCE N";
+        if (!ParseInt(a[3], n) || n < 1) return "pinch needs a frame count N of 1 or more";
     } else if (c.verb == "newgame") {
         GameSetup setup;
         if (!ParseInt(a[0], setup.variant)) return "newgame needs a variant number";
@@ -202,6 +209,28 @@ bool HeadlessRunner::Execute(const ScriptCommand& c, std::string& reason) {
         }
         input.QueueTouchEnd(0, b);
         RunFrames(1);
+    } else if (c.verb == "pinch") {
+        // Two fingers on a level line through (X, Y), their span changing by DISTANCE.
+        engine::Vector2 centre{num(0), num(1)};
+        float distance = num(2);
+        int n = 1;
+        ParseInt(c.args[3], n);
+        float from = distance >= 0 ? PINCH_MIN_SPAN : PINCH_MIN_SPAN - distance;
+        auto fingers = [&](float span, bool end) {
+            engine::Vector2 half{span / 2, 0};
+            if (end) {
+                input.QueueTouchEnd(0, centre - half);
+                input.QueueTouchEnd(1, centre + half);
+            } else {
+                input.QueueTouch(0, centre - half);
+                input.QueueTouch(1, centre + half);
+            }
+            RunFrames(1);
+        };
+        fingers(from, false);
+        for (int i = 1; i <= n; ++i)
+            fingers(from + distance * (static_cast<float>(i) / static_cast<float>(n)), false);
+        fingers(from + distance, true);
     } else if (c.verb == "mousedown" || c.verb == "mouseup") {
         input.QueueMouseButton(0, c.verb == "mousedown", {num(0), num(1)});
         RunFrames(1);

@@ -24,6 +24,9 @@
 #include "services/Prefs.h"
 #include "ui/GameUI.h"
 #include "ui/ScreenUtil.h"
+#include "presentation/CameraController.h"
+#include "presentation/FireworkSpawner.h"
+#include "presentation/Flashing.h"
 
 namespace game {
 
@@ -32,6 +35,10 @@ const int ORIENTATION_LISTENER = 0;
 const int BANNER_LISTENER = 0;
 
 Board* TheBoard() { return Board::Instance(); }
+// The fireworks of a won game sit beside the controller on its object.
+presentation::FireworkSpawner* Fireworks(const GameController& gc) {
+    return gc.Object().GetComponent<presentation::FireworkSpawner>();
+}
 const char* Bool(bool b) { return b ? "True" : "False"; }
 const char* StateName(GameState s) {
     switch (s) {
@@ -253,6 +260,8 @@ void GameController::SetTurnText(int seat) {
 void GameController::StartGame() {
     InitCamera();
     if (Board* b = TheBoard()) b->Init();
+    if (engine::Camera* cam = GetWorld().MainCamera())
+        if (auto* cc = cam->Object().GetComponent<presentation::CameraController>()) cc->SetEnabled(true);
     if (ui::GameUI* g = ui::GameUI::Instance()) g->Show();
     if (gameType == GameType::Multiplayer && match) match->ResetReadyToPlay();
     currentPlayerId = 0;
@@ -464,6 +473,10 @@ engine::Routine GameController::PlayerWonAnimation(float delay) {
     if (delay > 0) co_await engine::Wait::Seconds(delay);
     else co_await engine::Wait::NextFrame();
     PlaySound(AUDIO_PLAYER_WIN, 1);
+    if (presentation::FireworkSpawner* f = Fireworks(*this)) {
+        f->position = {0, 0, 0};
+        f->StartFirework(3);
+    }
     ShowResult("You won!");
 }
 
@@ -480,6 +493,7 @@ engine::Routine GameController::GameDrawnAnimation(float delay) {
 }
 
 void GameController::Rematch() {
+    if (presentation::FireworkSpawner* f = Fireworks(*this); f && f->isRunning()) f->StopFirework();
     if (mGamePanel)
         if (engine::GameObject* result = mGamePanel->Find("ResultPanel")) result->SetActive(false);
     StartGame();
@@ -643,6 +657,7 @@ void GameController::HighlightCurrentDots() {
     for (int point : currentDotsPositions) {
         engine::GameObject* dot = b->GetDotObject(point);
         if (!dot) continue;
+        if (auto* f = dot->GetComponent<presentation::Flashing>()) f->Init();
         if (auto* s = dot->GetComponent<engine::SpriteRenderer>()) s->color = highlightColor;
         dot->SetActive(true);
     }

@@ -612,7 +612,7 @@ void WriteBoard(std::ostringstream& out, int variant) {
     const std::string dotComponents =
         "[{type: Sprite, shape: Circle, size: " + Pair(DOT_DIAMETER, DOT_DIAMETER) +
         ", color: \"#ffffffff\", sortingOrder: " + std::to_string(DOT_ORDER) +
-        "}, {type: BoxCollider, size: [" + c + ", " + c + "]}]";
+        "}, {type: BoxCollider, size: [" + c + ", " + c + "]}, {type: Flashing}]";
     const std::string lineStyle = "color: \"" + std::string(LINE_COLOR) + "\"";
 
     out << "  - name: Board" << variant << "\n";

@@ -9,11 +9,13 @@
 #include "game/PositionsSettings.h"
 #include "ui/GameUI.h"
 #include "engine/SceneLoader.h"
+#include "engine/SoundBank.h"
 #include "engine/World.h"
 #include "services/Behaviourless.h"
 #include "services/GameManager.h"
 #include "ui/Toast.h"
 #include "ui/UIController.h"
+#include "presentation/PresentationSceneReaders.h"
 
 namespace scene {
 
@@ -42,6 +44,22 @@ void RegisterGameSceneReaders() {
     });
     SceneLoader::RegisterComponent("GameController", [](GameObject& o, const YAML::Node& n, SceneLoader& l) {
         auto& g = o.AddComponent<game::GameController>();
+        // The clips behind the sound indices, by name, in index order (move 1, move 2, capture, …).
+        if (const YAML::Node clips = n["audioClips"]) {
+            if (!clips.IsSequence()) {
+                l.Fail(clips, "audioClips must be a list of sound names");
+                return;
+            }
+            for (const auto& c : clips) {
+                std::string name = c.IsScalar() ? c.as<std::string>() : "";
+                auto clip = engine::SoundBank::Get(name);
+                if (!clip) {
+                    l.Fail(c, "unknown sound \"" + name + "\"");
+                    return;
+                }
+                g.mAudioClips.push_back(clip);
+            }
+        }
         g.gamePanelPath = l.GetString(n, "gamePanel", "");
     });
     Plain<ui::UIController>("UIController");
@@ -69,6 +87,12 @@ void RegisterGameSceneReaders() {
     // The back buttons of the panels all lead to the same chain.
     engine::OperationRegistry::Register("UIController.OnBackButtonClicked", [](GameObject&, const engine::OperationArgs&) {
         if (auto* c = ui::UIController::Instance()) c->OnBackButtonClicked();
+    });
+
+    // The camera controller, the fireworks and the small animators; the in-game overlay's rematch.
+    presentation::RegisterPresentationSceneReaders();
+    engine::OperationRegistry::Register("GameUI.Rematch", [](GameObject&, const engine::OperationArgs&) {
+        if (auto* g = ui::GameUI::Instance()) g->Rematch();
     });
 }
 

@@ -1,20 +1,155 @@
 #include "ui/GameUI.h"
 
+#include "ads/Ads.h"
+#include "engine/Button.h"
+#include "engine/GameObject.h"
+#include "engine/RectTransform.h"
+#include "engine/SceneLoader.h"
 #include "engine/World.h"
+#include "game/GameController.h"
+#include "services/EventHandler.h"
 #include "ui/UIController.h"
 #include "ui/UiFind.h"
 
 namespace ui {
 
-GameUI* GameUI::Instance() { return engine::InstanceOf<GameUI>(); }
-void GameUI::Awake() { GetWorld().SetInstance(this); }
-void GameUI::OnDestroy() { GetWorld().ClearInstance(this); }
+namespace {
+const int ORIENTATION_LISTENER = 0;
+const int BANNER_LISTENER = 0;
+
+template <class T>
+T* ComponentAt(engine::GameObject* panel, const char* path) {
+    engine::GameObject* o = panel ? panel->FindPath(path) : nullptr;
+    return o ? o->GetComponent<T>() : nullptr;
+}
+}  // namespace
+
+GameUI* GameUI::Instance() {
+    return engine::InstanceOf<GameUI>();
+}
+
+void GameUI::Awake() {
+    GetWorld().SetInstance(this);
+    panel = FindPanel(Object(), "GamePanel");
+    if (!panel) return;
+    mResultPanel = panel->Find("ResultPanel");
+    mForfeitureText = panel->Find("ForfeitureText");
+    mPlayerTurnText = panel->Find("PlayerTurnText");
+    mPlayerName[0] = panel->Find("Player1Name");
+    mPlayerName[1] = panel->Find("Player2Name");
+    mGameResult = ComponentAt<engine::Text>(panel, "ResultPanel/GameResult");
+    mRematchButton = ComponentAt<engine::Button>(panel, "ResultPanel/RematchButton");
+    mWaitingText = panel->FindPath("ResultPanel/WaitingText");
+}
+
+void GameUI::OnDestroy() {
+    GetWorld().ClearInstance(this);
+}
+
+void GameUI::Start() {
+    LayOut(ScreenUtil::screenOrientation());
+}
+
+void GameUI::OnEnable() {
+    // The layout follows the screen whether or not the panel shows, so it is right when it does.
+    services::EventHandler::onScreenOrientationChanged().Add(
+        this, &ORIENTATION_LISTENER, [this](ScreenUtil::Orientation o) { LayOut(o); });
+    services::EventHandler::onAdBannerVisibilityChanged().Add(this, &BANNER_LISTENER,
+                                                              [this](bool) { InitPlayerNamesPositions(); });
+}
+
+void GameUI::OnDisable() {
+    services::EventHandler::onScreenOrientationChanged().Remove(this, &ORIENTATION_LISTENER);
+    services::EventHandler::onAdBannerVisibilityChanged().Remove(this, &BANNER_LISTENER);
+}
 
 void GameUI::Show() {
     mResultText.clear();
-    mForfeitureShown = false;
-    if (UIController* c = UIController::Instance())
-        if (engine::GameObject* panel = FindPanel(Object(), "GamePanel")) c->ShowPanel(panel);
+    if (UIController* c = UIController::Instance(); c && panel) c->ShowPanel(panel);
+    if (mResultPanel) mResultPanel->SetActive(false);
+    // A game left while a piece was being forfeited never saw the notice taken down.
+    HideForfeitureText();
+}
+
+void GameUI::SetPlayerTurnText(const std::string& infoText) {
+    mTurnText = infoText;
+    if (auto* t = mPlayerTurnText ? mPlayerTurnText->GetComponent<engine::Text>() : nullptr)
+        t->text = infoText;
+}
+
+void GameUI::DisplayResult(const std::string& result) {
+    mResultText = result;
+    if (mGameResult) mGameResult->text = result;
+    if (mResultPanel) mResultPanel->SetActive(true);
+    if (mRematchButton) mRematchButton->SetInteractable(true);
+    if (mWaitingText) mWaitingText->SetActive(false);
+}
+
+void GameUI::ShowForfeitureText() {
+    if (mForfeitureText) mForfeitureText->SetActive(true);
+}
+
+void GameUI::HideForfeitureText() {
+    if (mForfeitureText) mForfeitureText->SetActive(false);
+}
+
+bool GameUI::ForfeitureTextShown() const {
+    return mForfeitureText && mForfeitureText->ActiveSelf();
+}
+
+void GameUI::Rematch() {
+    game::GameController* gc = game::GameController::Instance();
+    if (!gc) return;
+    if (gc->gameType != game::GameType::Multiplayer) {
+        gc->Rematch();
+        return;
+    }
+    if (mRematchButton) mRematchButton->SetInteractable(false);
+    if (mWaitingText) mWaitingText->SetActive(true);
+    // The multiplayer layer registers the request when it is part of the build.
+    if (const engine::Operation* request = engine::OperationRegistry::Find("Multiplayer.RematchRequest"))
+        (*request)(Object(), {});
+}
+
+void GameUI::LayOut(ScreenUtil::Orientation orientation) {
+    const TurnTextLayout& l =
+        orientation == ScreenUtil::Orientation::Portrait ? PORTRAIT_TURN_TEXT : LANDSCAPE_TURN_TEXT;
+    if (mPlayerTurnText) {
+        if (auto* rect = mPlayerTurnText->GetComponent<engine::RectTransform>()) {
+            rect->anchoredPosition = l.anchoredPosition;
+            rect->sizeDelta = l.size;
+        }
+        if (auto* text = mPlayerTurnText->GetComponent<engine::Text>()) text->fontSize = l.fontSize;
+    }
+    InitPlayerNamesPositions();
+}
+
+GameUI::NameLabelLayout GameUI::PlayerNameLayout(int player, ScreenUtil::Orientation orientation,
+                                                 float bannerPixels) {
+    using A = engine::TextAnchor;
+    if (orientation == ScreenUtil::Orientation::Landscape)
+        return player == 1 ? NameLabelLayout{A::MiddleLeft, {100, 0}, {1600, 0}}
+                           : NameLabelLayout{A::MiddleRight, {1600, 0}, {-100, 0}};
+    // The banner's height in screen pixels, as the game has always lifted the label by it.
+    return player == 1 ? NameLabelLayout{A::UpperCenter, {0, 0}, {0, -150}}
+                       : NameLabelLayout{A::LowerCenter, {0, bannerPixels + 75}, {0, 0}};
+}
+
+void GameUI::InitPlayerNamesPositions() {
+    engine::World::Scope scope(GetWorld());
+    ads::Ads* ads = ads::Ads::Instance();
+    float banner = ads && ads->IsBannerVisible() ? ads->BannerHeight() : 0;
+    ScreenUtil::Orientation orientation = ScreenUtil::screenOrientation();
+    for (int player = 1; player <= 2; ++player) {
+        engine::GameObject* label = mPlayerName[player - 1];
+        if (!label) continue;
+        NameLabelLayout l = PlayerNameLayout(player, orientation, banner);
+        if (auto* text = label->GetComponent<engine::Text>()) text->alignment = l.alignment;
+        if (auto* rect = label->GetComponent<engine::RectTransform>()) {
+            rect->SetOffsetMin(l.offsetMin);
+            rect->SetOffsetMax(l.offsetMax);
+        }
+    }
 }
 
 }  // namespace ui

@@ -3,33 +3,80 @@
 #include <string>
 
 #include "engine/Component.h"
+#include "engine/Math.h"
+#include "engine/Text.h"
+#include "ui/ScreenUtil.h"
+
+namespace engine {
+class Button;
+class GameObject;
+}  // namespace engine
 
 namespace ui {
 
-// The in-game overlay as the turn engine sees it. The texts are kept here; the panel that shows
-// them (turn text, result panel, forfeiture notice, seat names) grows with the overlay's layout.
+// The interface over the board while a game runs: the turn text, the forfeiture notice, the seat
+// name labels, the back button, and the result panel with its rematch button once the game is
+// over. It lays itself out for the orientation and the banner.
 class GameUI : public engine::Component {
 public:
+    // Where the turn text goes in each orientation.
+    struct TurnTextLayout {
+        engine::Vector2 anchoredPosition;
+        engine::Vector2 size;
+        int fontSize;
+    };
+    static constexpr TurnTextLayout PORTRAIT_TURN_TEXT{{0, -150}, {585, 200}, 52};
+    static constexpr TurnTextLayout LANDSCAPE_TURN_TEXT{{0, -120}, {1400, 200}, 44};
+    // Where a seat name label goes: its alignment and its corners' offsets from its anchors.
+    struct NameLabelLayout {
+        engine::TextAnchor alignment;
+        engine::Vector2 offsetMin;
+        engine::Vector2 offsetMax;
+    };
+    // The labels' place for an orientation; `bannerPixels` lifts the lower one in portrait.
+    static NameLabelLayout PlayerNameLayout(int player, ScreenUtil::Orientation orientation,
+                                            float bannerPixels);
+
     static GameUI* Instance();
 
+    engine::GameObject* panel = nullptr;
+
+    // Makes the panel the main panel, with no result and no forfeiture notice showing.
     void Show();
-    void SetPlayerTurnText(const std::string& text) { mTurnText = text; }
-    void DisplayResult(const std::string& text) { mResultText = text; }
-    void ShowForfeitureText() { mForfeitureShown = true; }
-    void HideForfeitureText() { mForfeitureShown = false; }
-    void HidePlayerName(int /*playerId*/) {}
+    void SetPlayerTurnText(const std::string& infoText);
+    // Shows the result panel with `result`, its rematch button ready and no waiting text.
+    void DisplayResult(const std::string& result);
+    void ShowForfeitureText();
+    void HideForfeitureText();
+    // The rematch button: the same game again at once, or in a match a request to the others.
+    void Rematch();
+    // The labels' texts are not this overlay's to fill.
+    void SetPlayerName(int /*player*/, const std::string& /*name*/) {}
+    void HidePlayerName(int /*player*/) {}
+    void InitPlayerNamesPositions();
+    // The turn text for an orientation, then the name labels.
+    void LayOut(ScreenUtil::Orientation orientation);
 
     const std::string& TurnText() const { return mTurnText; }
     const std::string& ResultText() const { return mResultText; }
-    bool ForfeitureTextShown() const { return mForfeitureShown; }
+    bool ForfeitureTextShown() const;
 
     void Awake() override;
+    void Start() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void OnDestroy() override;
 
 private:
+    engine::GameObject* mResultPanel = nullptr;
+    engine::GameObject* mForfeitureText = nullptr;
+    engine::GameObject* mWaitingText = nullptr;
+    engine::GameObject* mPlayerTurnText = nullptr;
+    engine::Text* mGameResult = nullptr;
+    engine::Button* mRematchButton = nullptr;
+    engine::GameObject* mPlayerName[2] = {nullptr, nullptr};
     std::string mTurnText;
     std::string mResultText;
-    bool mForfeitureShown = false;
 };
 
 }  // namespace ui

@@ -1,0 +1,52 @@
+#include "presentation/Flashing.h"
+
+#include "engine/GameObject.h"
+#include "engine/Sprite.h"
+#include "engine/World.h"
+
+namespace presentation {
+
+// The sprite is found on waking so that the very first enable can already hide it.
+void Flashing::Awake() {
+    sprite = Object().GetComponent<engine::SpriteRenderer>();
+}
+
+void Flashing::OnEnable() {
+    if (sprite) sprite->color = engine::WithAlpha(sprite->color, 0);
+}
+
+void Flashing::Start() {
+    Init();
+    a = 0;
+}
+
+void Flashing::Init() {
+    elapsedTime = 0;
+    waitTime = 0;
+    startValue = 0;
+    endValue = 1;
+}
+
+void Flashing::Update() {
+    float dt = GetWorld().Time().DeltaTime();
+    if (waitTime > 0) {
+        waitTime -= dt;
+        return;
+    }
+    elapsedTime += dt / DURATION;
+    a = startValue + (endValue - startValue) * engine::Clamp01(elapsedTime);
+    if (a == endValue) {
+        elapsedTime = 0;
+        if (startValue == 0) {
+            waitTime = WAIT_TIME;
+            startValue = 1;
+            endValue = 0;
+        } else {
+            startValue = 0;
+            endValue = 1;
+        }
+    }
+    if (sprite) sprite->color = engine::WithAlpha(sprite->color, a);
+}
+
+}  // namespace presentation

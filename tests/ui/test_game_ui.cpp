@@ -1,0 +1,335 @@
+// The in-game overlay on the real scene: what it shows over a game, its results with the rematch,
+// the forfeiture notice, and its layout for each orientation and the banner.
+#include <gtest/gtest.h>
+
+#include "ads/Ads.h"
+#include "app/Dump.h"
+#include "engine/Button.h"
+#include "engine/RectTransform.h"
+#include "engine/SceneLoader.h"
+#include "engine/Text.h"
+#include "game/GameFixture.h"
+#include "presentation/FireworkSpawner.h"
+#include "rules/BoardTables.h"
+#include "services/EventHandler.h"
+#include "ui/GameUI.h"
+#include "ui/UIController.h"
+
+namespace {
+
+using game::GameState;
+using ui::GameUI;
+using Orientation = ui::ScreenUtil::Orientation;
+
+// Three points in a straight line on a board: a capture from the first over the second.
+std::vector<int> StraightLine(int variant) {
+    const rules::NeighbourTable& t = rules::GetPossibleMoves(variant);
+    for (int p = 0; p < t.pointCount; ++p)
+        for (int d = 0; d < rules::DIRECTION_COUNT; ++d) {
+            int b = t.Neighbour(p, d);
+            int c = b >= 0 ? t.Neighbour(b, d) : -1;
+            if (c >= 0) return {p, b, c};
+        }
+    return {};
+}
+
+struct Overlay : GameFixture {
+    GameUI* ui() { return world->GetInstance<GameUI>(); }
+    engine::GameObject* Panel() { return ui()->panel; }
+    engine::GameObject* At(const char* path) { return Panel()->FindPath(path); }
+    std::string TextAt(const char* path) { return At(path)->GetComponent<engine::Text>()->text; }
+    presentation::FireworkSpawner* Fireworks() {
+        return gc->Object().GetComponent<presentation::FireworkSpawner>();
+    }
+    // A press and release at the centre of an interface element, through the event system.
+    void Click(const char* path) {
+        engine::Vector2 c = At(path)->GetComponent<engine::RectTransform>()->ScreenRect().Center();
+        world->GetInput().QueueMouseButton(0, true, c);
+        Frames(1);
+        world->GetInput().QueueMouseButton(0, false, c);
+        Frames(1);
+    }
+    // Seat 1's only piece next to seat 2's only piece, with the point beyond free.
+    void LastCapture(std::vector<int> ai) {
+        Start(1, std::move(ai));
+        std::vector<int> line = StraightLine(1);
+        ASSERT_EQ(line.size(), 3u);
+        Only(1, {{1, line[0]}});
+        Only(2, {{1, line[1]}});
+        auto scope = Scope();
+        gc->MovePiece(*PieceOf(1, 1), line[2]);
+    }
+};
+
+TEST_F(Overlay, FindsEveryPartOfItsPanel) {
+    ASSERT_NE(ui(), nullptr);
+    ASSERT_NE(Panel(), nullptr);
+    EXPECT_EQ(Panel()->Name(), "GamePanel");
+    for (const char* path :
+         {"BackButton", "PlayerTurnText", "ForfeitureText", "Player1Name", "Player2Name", "ResultPanel",
+          "ResultPanel/GameResult", "ResultPanel/RematchButton", "ResultPanel/WaitingText"})
+        EXPECT_NE(At(path), nullptr) << path;
+    EXPECT_NE(At("BackButton")->GetComponent<engine::Button>(), nullptr);
+    EXPECT_NE(At("ResultPanel/RematchButton")->GetComponent<engine::Button>(), nullptr);
+}
+
+TEST_F(Overlay, AGameShowsThePanelWithTheTurnTextAndNoResult) {
+    Start(1, {2});
+    EXPECT_EQ(world->GetInstance<ui::UIController>()->ActivePanel(), Panel());
+    EXPECT_TRUE(Panel()->ActiveInHierarchy());
+    EXPECT_FALSE(At("ResultPanel")->ActiveSelf());
+    EXPECT_FALSE(At("ForfeitureText")->ActiveSelf());
+    EXPECT_EQ(TextAt("PlayerTurnText"), "Your turn");
+    Seconds(0.3);
+    {
+        auto scope = Scope();
+        gc->MovePiece(*PieceOf(1, 12), 16);
+    }
+    Seconds(0.3);
+    EXPECT_EQ(TextAt("PlayerTurnText"), "Opponent's turn");
+    EXPECT_EQ(ui()->TurnText(), "Opponent's turn");
+    // The dump of the interface carries the overlay's texts.
+    std::string dump = app::DumpWorld(*world).dump();
+    EXPECT_NE(dump.find(R"("name":"PlayerTurnText","text":"Opponent's turn")"), std::string::npos) << dump;
+}
+
+TEST_F(Overlay, EachEndOfAGameShowsItsResultAndOnlyAWinHasFireworks) {
+    struct Case {
+        const char* what;
+        std::vector<int> ai;  // seats played by the computer
+        bool draw;
+        const char* result;
+        bool fireworks;
+    };
+    const Case cases[] = {
+        {"a person's final capture", {}, false, "You won!", true},
+        {"against the computer", {2}, false, "You won!", true},
+        {"the computer's final capture", {1}, false, "You lost", false},
+        {"no seat can move", {2}, true, "Draw", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.draw) {
+            Start(1, c.ai);
+            auto scope = Scope();
+            gc->GameDrawn(0);
+        } else if (c.ai == std::vector<int>{1}) {
+            // The computer moves first and its only move is the capture.
+            Start(1, c.ai);
+            std::vector<int> line = StraightLine(1);
+            Only(1, {{1, line[0]}});
+            Only(2, {{1, line[1]}});
+            Seconds(1.2);
+        } else {
+            LastCapture(c.ai);
+        }
+        Seconds(0.4);
+        EXPECT_NE(gc->gameState, GameState::Running);
+        EXPECT_TRUE(At("ResultPanel")->ActiveInHierarchy());
+        EXPECT_EQ(TextAt("ResultPanel/GameResult"), c.result);
+        EXPECT_EQ(ui()->ResultText(), c.result);
+        EXPECT_TRUE(At("ResultPanel/RematchButton")->GetComponent<engine::Button>()->IsInteractable());
+        EXPECT_FALSE(At("ResultPanel/WaitingText")->ActiveSelf());
+        EXPECT_EQ(Fireworks()->isRunning(), c.fireworks);
+        if (c.fireworks) {
+            EXPECT_FALSE(Fireworks()->Pool().empty()) << "bursts are showing";
+        }
+        Seconds(3.5);
+        EXPECT_FALSE(Fireworks()->isRunning()) << "a show lasts three seconds";
+        EXPECT_TRUE(Fireworks()->Pool().empty());
+    }
+}
+
+TEST_F(Overlay, TheRematchButtonStopsTheFireworksAndStartsTheSameGameAgainAtOnce) {
+    LastCapture({2});
+    Seconds(0.5);
+    ASSERT_TRUE(Fireworks()->isRunning());
+    ASSERT_TRUE(At("ResultPanel")->ActiveInHierarchy());
+    Click("ResultPanel/RematchButton");
+    EXPECT_FALSE(Fireworks()->isRunning());
+    EXPECT_FALSE(At("ResultPanel")->ActiveSelf());
+    EXPECT_EQ(gc->gameState, GameState::Running);
+    EXPECT_TRUE(Seat(2)->isAI) << "the same seats";
+    EXPECT_EQ(Points(1)[0], 0) << "the pieces back on their starting points";
+    Seconds(0.3);
+    EXPECT_TRUE(Fireworks()->Pool().empty()) << "the bursts go at the show's next pass";
+}
+
+TEST_F(Overlay, InAMatchTheRematchWaitsForTheOthersUntilTheNextResult) {
+    int requests = 0;
+    engine::OperationRegistry::Register(
+        "Multiplayer.RematchRequest", [&](engine::GameObject&, const engine::OperationArgs&) { ++requests; });
+    Start(1, {2});
+    auto scope = Scope();
+    gc->gameType = game::GameType::Multiplayer;
+    ui()->DisplayResult("You lost");
+    auto* button = At("ResultPanel/RematchButton")->GetComponent<engine::Button>();
+    ui()->Rematch();
+    EXPECT_EQ(requests, 1);
+    EXPECT_FALSE(button->IsInteractable());
+    EXPECT_TRUE(At("ResultPanel/WaitingText")->ActiveSelf());
+    EXPECT_NE(gc->gameState, GameState::Menu);
+    EXPECT_TRUE(At("ResultPanel")->ActiveSelf()) << "no new game yet";
+    ui()->DisplayResult("You won!");
+    EXPECT_TRUE(button->IsInteractable());
+    EXPECT_FALSE(At("ResultPanel/WaitingText")->ActiveSelf());
+    engine::OperationRegistry::Unregister("Multiplayer.RematchRequest");
+    gc->gameType = game::GameType::Singleplayer;
+}
+
+TEST_F(Overlay, TheForfeitureNoticeShowsExactlyWhileAPieceIsTakenOff) {
+    std::vector<int> line = StraightLine(1);
+    Start(1, {}, {}, 1, true, true);
+    // Piece 1 could capture; stepping piece 2 instead forfeits piece 1.
+    int stepper = -1;
+    {
+        auto scope = Scope();
+        const rules::NeighbourTable& t = rules::GetPossibleMoves(1);
+        for (int p = t.pointCount - 1; p >= 0 && stepper < 0; --p) {
+            bool clear = p != line[0] && p != line[1] && p != line[2];
+            for (int d = 0; d < rules::DIRECTION_COUNT; ++d)
+                for (int q : line) clear = clear && t.Neighbour(p, d) != q;
+            if (clear) stepper = p;
+        }
+    }
+    ASSERT_GE(stepper, 0);
+    // Seat 2 keeps a second piece out of the way, so that the game goes on.
+    int other = -1;
+    {
+        const rules::NeighbourTable& t = rules::GetPossibleMoves(1);
+        for (int p = 0; p < t.pointCount && other < 0; ++p) {
+            bool clear = p != line[0] && p != line[1] && p != line[2] && p != stepper;
+            for (int d = 0; d < rules::DIRECTION_COUNT; ++d) clear = clear && t.Neighbour(p, d) != stepper;
+            if (clear) other = p;
+        }
+    }
+    ASSERT_GE(other, 0);
+    Only(1, {{1, line[0]}, {2, stepper}});
+    Only(2, {{1, line[1]}, {2, other}});
+    auto move = [&] {
+        auto scope = Scope();
+        std::vector<int> steps = Seat(1)->GetMovePositions(*PieceOf(1, 2));
+        ASSERT_FALSE(steps.empty());
+        gc->MovePiece(*PieceOf(1, 2), steps[0]);
+    };
+    move();
+    EXPECT_TRUE(At("ForfeitureText")->ActiveSelf());
+    EXPECT_TRUE(ui()->ForfeitureTextShown());
+    Seconds(1.3);
+    EXPECT_FALSE(At("ForfeitureText")->ActiveSelf()) << "down when the piece is off";
+
+    // Left in the middle of a forfeiture, the next game starts without the notice.
+    Start(1, {}, {}, 1, true, true);
+    Only(1, {{1, line[0]}, {2, stepper}});
+    Only(2, {{1, line[1]}, {2, other}});
+    move();
+    Seconds(0.2);
+    ASSERT_TRUE(At("ForfeitureText")->ActiveSelf());
+    {
+        auto scope = Scope();
+        gc->Clear();
+    }
+    Start(1, {2});
+    EXPECT_FALSE(At("ForfeitureText")->ActiveSelf());
+    Seconds(2);
+    EXPECT_FALSE(At("ForfeitureText")->ActiveSelf());
+}
+
+TEST_F(Overlay, TheTurnTextTakesTheOrientationsPlaceSizeAndFontAtOnceEvenOverAResult) {
+    struct Case {
+        int width, height;
+        engine::Vector2 position, size;
+        int font;
+    };
+    const Case cases[] = {
+        {1920, 1080, {0, -120}, {1400, 200}, 44},
+        {1080, 1920, {0, -150}, {585, 200}, 52},
+        {1000, 1000, {0, -120}, {1400, 200}, 44},  // a square screen is landscape
+    };
+    Start(1, {2});
+    auto* rect = At("PlayerTurnText")->GetComponent<engine::RectTransform>();
+    auto* text = At("PlayerTurnText")->GetComponent<engine::Text>();
+    EXPECT_EQ(rect->anchoredPosition, (engine::Vector2{0, -150})) << "portrait from the start";
+    EXPECT_EQ(text->fontSize, 52);
+    {
+        auto scope = Scope();
+        ui()->DisplayResult("You won!");
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
+        world->SetScreen({c.width, c.height, 420});
+        Seconds(0.3);  // the screen watch raises the event
+        EXPECT_EQ(rect->anchoredPosition, c.position);
+        EXPECT_EQ(rect->sizeDelta, c.size);
+        EXPECT_EQ(text->fontSize, c.font);
+    }
+}
+
+TEST_F(Overlay, TheNameLabelsGoToOppositeEdgesAndTheLowerOneClearsTheBanner) {
+    using A = engine::TextAnchor;
+    struct Case {
+        int player;
+        Orientation orientation;
+        float banner;
+        A alignment;
+        engine::Vector2 offsetMin, offsetMax;
+    };
+    const Case cases[] = {
+        {1, Orientation::Landscape, 0, A::MiddleLeft, {100, 0}, {1600, 0}},
+        {2, Orientation::Landscape, 0, A::MiddleRight, {1600, 0}, {-100, 0}},
+        {2, Orientation::Landscape, 150, A::MiddleRight, {1600, 0}, {-100, 0}},
+        {1, Orientation::Portrait, 0, A::UpperCenter, {0, 0}, {0, -150}},
+        {1, Orientation::Portrait, 150, A::UpperCenter, {0, 0}, {0, -150}},
+        {2, Orientation::Portrait, 0, A::LowerCenter, {0, 75}, {0, 0}},
+        {2, Orientation::Portrait, 150, A::LowerCenter, {0, 225}, {0, 0}},
+    };
+    for (const Case& c : cases) {
+        GameUI::NameLabelLayout l = GameUI::PlayerNameLayout(c.player, c.orientation, c.banner);
+        EXPECT_EQ(l.alignment, c.alignment) << c.player;
+        EXPECT_EQ(l.offsetMin, c.offsetMin) << c.player;
+        EXPECT_EQ(l.offsetMax, c.offsetMax) << c.player;
+    }
+
+    // On the scene: a banner that shows up in portrait lifts the lower label by its pixel height
+    // plus 75, at the banner event, and the labels follow a turn of the screen.
+    Start(1, {2});
+    auto* lower = At("Player2Name")->GetComponent<engine::RectTransform>();
+    auto* upper = At("Player1Name")->GetComponent<engine::RectTransform>();
+    EXPECT_EQ(lower->OffsetMin(), (engine::Vector2{0, 75}));
+    {
+        auto scope = Scope();
+        world->GetInstance<ads::Ads>()->SetBannerState(true, false, 126);
+        services::EventHandler::OnAdBannerVisibilityChanged(true);
+    }
+    EXPECT_EQ(lower->OffsetMin(), (engine::Vector2{0, 201}));
+    EXPECT_EQ(At("Player2Name")->GetComponent<engine::Text>()->alignment, A::LowerCenter);
+    world->SetScreen({1920, 1080, 420});
+    Seconds(0.3);
+    EXPECT_EQ(upper->OffsetMin(), (engine::Vector2{100, 0}));
+    EXPECT_EQ(upper->OffsetMax(), (engine::Vector2{1600, 0}));
+    EXPECT_EQ(lower->OffsetMin(), (engine::Vector2{1600, 0}));
+    EXPECT_EQ(lower->OffsetMax(), (engine::Vector2{-100, 0}));
+    EXPECT_EQ(At("Player1Name")->GetComponent<engine::Text>()->alignment, A::MiddleLeft);
+}
+
+TEST_F(Overlay, TheBackButtonRunsTheBackAction) {
+    // During a game the back action opens the quit-to-menu dialog; a stand-in counts the calls.
+    const char* NAME = "QuitToMainMenuUI.Show";
+    const engine::Operation* existing = engine::OperationRegistry::Find(NAME);
+    engine::Operation saved = existing ? *existing : engine::Operation{};
+    int calls = 0;
+    engine::OperationRegistry::Register(NAME,
+                                        [&](engine::GameObject&, const engine::OperationArgs&) { ++calls; });
+    Start(1, {2});
+    Frames(2);
+    Click("BackButton");
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(gc->gameState, GameState::Running) << "a press on the button is not a move on the board";
+    if (saved) {
+        engine::OperationRegistry::Register(NAME, saved);
+    } else {
+        engine::OperationRegistry::Unregister(NAME);
+    }
+}
+
+}  // namespace
