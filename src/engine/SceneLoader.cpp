@@ -267,6 +267,25 @@ std::function<void()> SceneLoader::Bind(GameObject& self, const YAML::Node& node
 
 // ---- Field helpers ----
 
+bool SceneLoader::CheckFields(const YAML::Node& n, const std::vector<std::string_view>& known) {
+    for (auto it = n.begin(); it != n.end(); ++it) {
+        if (!it->first.IsScalar()) {
+            Fail(it->first, "a field name must be a text");
+            return false;
+        }
+        const std::string key = it->first.Scalar();
+        if (key == "type" || key == "enabled") continue;
+        bool found = false;
+        for (std::string_view k : known) found = found || k == key;
+        if (!found) {
+            std::string type = n["type"] && n["type"].IsScalar() ? n["type"].Scalar() : "component";
+            Fail(it->first, "unknown field \"" + key + "\" of " + type);
+            return false;
+        }
+    }
+    return true;
+}
+
 float SceneLoader::GetFloat(const YAML::Node& n, const char* key, float def) {
     const YAML::Node v = n[key];
     if (!v) return def;

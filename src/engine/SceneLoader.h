@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/GameObject.h"
@@ -77,6 +78,17 @@ public:
     std::string GetString(const YAML::Node& n, const char* key, const std::string& def);
     Vector2 GetVector2(const YAML::Node& n, const char* key, Vector2 def);
     Vector3 GetVector3(const YAML::Node& n, const char* key, Vector3 def);
+    // Fails on a field the reader does not know ("type" and "enabled" always pass), so that a
+    // misspelt field is reported instead of silently leaving its default.
+    bool CheckFields(const YAML::Node& n, const std::vector<std::string_view>& known);
+    bool CheckFields(const YAML::Node& n, std::initializer_list<std::string_view> known) {
+        return CheckFields(n, std::vector<std::string_view>(known));
+    }
+    bool CheckFields(const YAML::Node& n, std::initializer_list<std::initializer_list<std::string_view>> groups) {
+        std::vector<std::string_view> known;
+        for (const auto& g : groups) known.insert(known.end(), g.begin(), g.end());
+        return CheckFields(n, known);
+    }
     // Colours are [r, g, b] or [r, g, b, a] in 0..1, or "#rrggbb" / "#rrggbbaa".
     Color GetColor(const YAML::Node& n, const char* key, Color def);
 

@@ -15,27 +15,6 @@ namespace {
 
 using Fields = std::initializer_list<std::string_view>;
 
-// A misspelt field would otherwise leave its default in place without a word.
-bool CheckFields(const YAML::Node& n, SceneLoader& l, std::vector<Fields> groups) {
-    for (auto it = n.begin(); it != n.end(); ++it) {
-        if (!it->first.IsScalar()) {
-            l.Fail(it->first, "a field name must be a text");
-            return false;
-        }
-        const std::string key = it->first.Scalar();
-        if (key == "type" || key == "enabled") continue;
-        bool found = false;
-        for (Fields g : groups)
-            for (std::string_view k : g) found = found || k == key;
-        if (!found) {
-            std::string type = n["type"] && n["type"].IsScalar() ? n["type"].Scalar() : "component";
-            l.Fail(it->first, "unknown field \"" + key + "\" of " + type);
-            return false;
-        }
-    }
-    return true;
-}
-
 void ReadEnabled(Component& c, const YAML::Node& n, SceneLoader& l) {
     c.SetEnabled(l.GetBool(n, "enabled", true));
 }
@@ -79,9 +58,7 @@ void ReadSelectable(Selectable& s, const YAML::Node& n, SceneLoader& l) {
 }
 
 void ReadRectTransform(GameObject& o, const YAML::Node& n, SceneLoader& l) {
-    if (!CheckFields(
-            n, l,
-            {{"anchorMin", "anchorMax", "pivot", "anchoredPosition", "sizeDelta", "offsetMin", "offsetMax"}}))
+    if (!l.CheckFields(n, {{"anchorMin", "anchorMax", "pivot", "anchoredPosition", "sizeDelta", "offsetMin", "offsetMax"}}))
         return;
     auto& r = o.AddComponent<RectTransform>();
     r.anchorMin = l.GetVector2(n, "anchorMin", r.anchorMin);
@@ -95,14 +72,14 @@ void ReadRectTransform(GameObject& o, const YAML::Node& n, SceneLoader& l) {
 }
 
 void ReadCanvas(GameObject& o, const YAML::Node& n, SceneLoader& l) {
-    if (!CheckFields(n, l, {{"sortingOrder"}})) return;
+    if (!l.CheckFields(n, {"sortingOrder"})) return;
     auto& c = o.AddComponent<Canvas>();
     c.sortingOrder = l.GetInt(n, "sortingOrder", c.sortingOrder);
     ReadEnabled(c, n, l);
 }
 
 void ReadCanvasScaler(GameObject& o, const YAML::Node& n, SceneLoader& l) {
-    if (!CheckFields(n, l, {{"uiScaleMode", "scaleFactor", "referenceResolution", "matchWidthOrHeight"}}))
+    if (!l.CheckFields(n, {{"uiScaleMode", "scaleFactor", "referenceResolution", "matchWidthOrHeight"}}))
         return;
     auto& s = o.AddComponent<CanvasScaler>();
     using M = CanvasScaler::ScaleMode;
@@ -124,8 +101,7 @@ void ReadCanvasScaler(GameObject& o, const YAML::Node& n, SceneLoader& l) {
 }
 
 void ReadText(GameObject& o, const YAML::Node& n, SceneLoader& l) {
-    if (!CheckFields(n, l,
-                     {GRAPHIC_FIELDS, {"text", "fontSize", "alignment", "fontStyle", "wrap", "lineSpacing"}}))
+    if (!l.CheckFields(n, {GRAPHIC_FIELDS, {"text", "fontSize", "alignment", "fontStyle", "wrap", "lineSpacing"}}))
         return;
     auto& t = o.AddComponent<Text>();
     ReadGraphic(t, n, l);
@@ -156,8 +132,7 @@ void ReadText(GameObject& o, const YAML::Node& n, SceneLoader& l) {
 }
 
 void ReadImage(GameObject& o, const YAML::Node& n, SceneLoader& l) {
-    if (!CheckFields(n, l,
-                     {GRAPHIC_FIELDS,
+    if (!l.CheckFields(n, {GRAPHIC_FIELDS,
                       {"sprite", "imageType", "fillMethod", "fillAmount", "preserveAspect", "cornerRadius"}}))
         return;
     auto& i = o.AddComponent<Image>();
@@ -183,7 +158,7 @@ void ReadImage(GameObject& o, const YAML::Node& n, SceneLoader& l) {
 }
 
 void ReadButton(GameObject& o, const YAML::Node& n, SceneLoader& l) {
-    if (!CheckFields(n, l, {SELECTABLE_FIELDS, {"onClick"}})) return;
+    if (!l.CheckFields(n, {SELECTABLE_FIELDS, {"onClick"}})) return;
     auto& b = o.AddComponent<Button>();
     ReadSelectable(b, n, l);
     if (n["onClick"])
@@ -192,7 +167,7 @@ void ReadButton(GameObject& o, const YAML::Node& n, SceneLoader& l) {
 }
 
 void ReadToggle(GameObject& o, const YAML::Node& n, SceneLoader& l) {
-    if (!CheckFields(n, l, {SELECTABLE_FIELDS, {"isOn", "group", "graphic", "onValueChanged"}})) return;
+    if (!l.CheckFields(n, {SELECTABLE_FIELDS, {"isOn", "group", "graphic", "onValueChanged"}})) return;
     auto& t = o.AddComponent<Toggle>();
     ReadSelectable(t, n, l);
     t.SetIsOn(l.GetBool(n, "isOn", false), false);
@@ -208,15 +183,14 @@ void ReadToggle(GameObject& o, const YAML::Node& n, SceneLoader& l) {
 }
 
 void ReadToggleGroup(GameObject& o, const YAML::Node& n, SceneLoader& l) {
-    if (!CheckFields(n, l, {{"allowSwitchOff"}})) return;
+    if (!l.CheckFields(n, {"allowSwitchOff"})) return;
     auto& g = o.AddComponent<ToggleGroup>();
     g.allowSwitchOff = l.GetBool(n, "allowSwitchOff", g.allowSwitchOff);
     ReadEnabled(g, n, l);
 }
 
 void ReadInputField(GameObject& o, const YAML::Node& n, SceneLoader& l) {
-    if (!CheckFields(n, l,
-                     {SELECTABLE_FIELDS,
+    if (!l.CheckFields(n, {SELECTABLE_FIELDS,
                       {"text", "characterLimit", "lineType", "contentType", "textComponent", "placeholder",
                        "onEndEdit", "onValueChanged"}}))
         return;
@@ -254,7 +228,7 @@ void ReadInputField(GameObject& o, const YAML::Node& n, SceneLoader& l) {
 }
 
 void ReadScrollRect(GameObject& o, const YAML::Node& n, SceneLoader& l) {
-    if (!CheckFields(n, l, {{"content", "viewport", "horizontal", "vertical", "scrollSensitivity"}})) return;
+    if (!l.CheckFields(n, {{"content", "viewport", "horizontal", "vertical", "scrollSensitivity"}})) return;
     auto& s = o.AddComponent<ScrollRect>();
     if (n["content"]) s.SetContentPath(l.GetString(n, "content", ""));
     if (n["viewport"]) s.SetViewportPath(l.GetString(n, "viewport", ""));
@@ -266,8 +240,7 @@ void ReadScrollRect(GameObject& o, const YAML::Node& n, SceneLoader& l) {
 }
 
 void ReadVerticalLayoutGroup(GameObject& o, const YAML::Node& n, SceneLoader& l) {
-    if (!CheckFields(n, l,
-                     {{"paddingLeft", "paddingRight", "paddingTop", "paddingBottom", "spacing",
+    if (!l.CheckFields(n, {{"paddingLeft", "paddingRight", "paddingTop", "paddingBottom", "spacing",
                        "controlChildWidth", "fitHeight"}}))
         return;
     auto& v = o.AddComponent<VerticalLayoutGroup>();
@@ -282,7 +255,7 @@ void ReadVerticalLayoutGroup(GameObject& o, const YAML::Node& n, SceneLoader& l)
 }
 
 void ReadClickTrigger(GameObject& o, const YAML::Node& n, SceneLoader& l) {
-    if (!CheckFields(n, l, {{"onPointerClick", "onPointerDown", "onPointerUp"}})) return;
+    if (!l.CheckFields(n, {{"onPointerClick", "onPointerDown", "onPointerUp"}})) return;
     auto& c = o.AddComponent<ClickTrigger>();
     auto bind = [&](const char* key, Event<>& event) {
         if (n[key])
@@ -295,7 +268,7 @@ void ReadClickTrigger(GameObject& o, const YAML::Node& n, SceneLoader& l) {
 }
 
 void ReadEventSystem(GameObject& o, const YAML::Node& n, SceneLoader& l) {
-    if (!CheckFields(n, l, {})) return;
+    if (!l.CheckFields(n, std::vector<std::string_view>{})) return;
     auto& e = o.AddComponent<EventSystem>();
     ReadEnabled(e, n, l);
 }

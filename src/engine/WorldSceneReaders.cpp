@@ -15,26 +15,6 @@ namespace engine {
 
 namespace {
 
-// A misspelt field would otherwise leave its default in place without a word.
-bool CheckFields(const YAML::Node& n, SceneLoader& l, std::initializer_list<std::string_view> known) {
-    for (auto it = n.begin(); it != n.end(); ++it) {
-        if (!it->first.IsScalar()) {
-            l.Fail(it->first, "a field name must be a text");
-            return false;
-        }
-        const std::string key = it->first.Scalar();
-        if (key == "type" || key == "enabled") continue;
-        bool found = false;
-        for (std::string_view k : known) found = found || k == key;
-        if (!found) {
-            std::string type = n["type"] && n["type"].IsScalar() ? n["type"].Scalar() : "component";
-            l.Fail(it->first, "unknown field \"" + key + "\" of " + type);
-            return false;
-        }
-    }
-    return true;
-}
-
 void ReadEnabled(Component& c, const YAML::Node& n, SceneLoader& l) {
     c.SetEnabled(l.GetBool(n, "enabled", true));
 }
@@ -83,7 +63,7 @@ bool ReadGradient(const YAML::Node& v, SceneLoader& l, Gradient& g) {
         l.Fail(v, "colorOverLifetime must be a mapping with colorKeys and alphaKeys");
         return false;
     }
-    if (!CheckFields(v, l, {"colorKeys", "alphaKeys"})) return false;
+    if (!l.CheckFields(v, {"colorKeys", "alphaKeys"})) return false;
     auto readKeys = [&](const char* name, const char* valueKey, auto add) {
         const YAML::Node keys = v[name];
         if (!keys) return true;
@@ -96,7 +76,7 @@ bool ReadGradient(const YAML::Node& v, SceneLoader& l, Gradient& g) {
                 l.Fail(k, std::string("a key of ") + name + " needs time and " + valueKey);
                 return false;
             }
-            if (!CheckFields(k, l, {"time", valueKey})) return false;
+            if (!l.CheckFields(k, {"time", valueKey})) return false;
             add(k, l.GetFloat(k, "time", 0));
         }
         return !l.Failed();
@@ -113,8 +93,7 @@ bool ReadGradient(const YAML::Node& v, SceneLoader& l, Gradient& g) {
 }
 
 void ReadCamera(GameObject& o, const YAML::Node& n, SceneLoader& l) {
-    if (!CheckFields(n, l,
-                     {"orthographic", "orthographicSize", "fieldOfView", "nearClipPlane", "farClipPlane",
+    if (!l.CheckFields(n, {"orthographic", "orthographicSize", "fieldOfView", "nearClipPlane", "farClipPlane",
                       "backgroundColor"}))
         return;
     auto& c = o.AddComponent<Camera>();
@@ -132,7 +111,7 @@ void ReadCamera(GameObject& o, const YAML::Node& n, SceneLoader& l) {
 }
 
 void ReadBoxCollider(GameObject& o, const YAML::Node& n, SceneLoader& l) {
-    if (!CheckFields(n, l, {"size", "offset", "depth", "isTrigger"})) return;
+    if (!l.CheckFields(n, {"size", "offset", "depth", "isTrigger"})) return;
     auto& b = o.AddComponent<BoxCollider>();
     b.size = l.GetVector2(n, "size", b.size);
     b.offset = l.GetVector2(n, "offset", b.offset);
@@ -142,8 +121,7 @@ void ReadBoxCollider(GameObject& o, const YAML::Node& n, SceneLoader& l) {
 }
 
 void ReadSprite(GameObject& o, const YAML::Node& n, SceneLoader& l) {
-    if (!CheckFields(n, l,
-                     {"shape", "color", "size", "ringWidth", "from", "to", "width", "points", "image",
+    if (!l.CheckFields(n, {"shape", "color", "size", "ringWidth", "from", "to", "width", "points", "image",
                       "sortingOrder", "flipX", "flipY"}))
         return;
     auto& s = o.AddComponent<SpriteRenderer>();
@@ -175,8 +153,7 @@ void ReadSprite(GameObject& o, const YAML::Node& n, SceneLoader& l) {
 }
 
 void ReadParticleBurst(GameObject& o, const YAML::Node& n, SceneLoader& l) {
-    if (!CheckFields(n, l,
-                     {"count", "lifetime", "startSpeed", "startSize", "gravity", "startColor",
+    if (!l.CheckFields(n, {"count", "lifetime", "startSpeed", "startSize", "gravity", "startColor",
                       "colorOverLifetime", "playOnEnable", "duration", "loop"}))
         return;
     auto& p = o.AddComponent<ParticleBurst>();
@@ -198,7 +175,7 @@ void ReadParticleBurst(GameObject& o, const YAML::Node& n, SceneLoader& l) {
 
 void ReadAudioSource(GameObject& o, const YAML::Node& n, SceneLoader& l) {
     // The clip is named in the scene but bound to loaded sound data elsewhere.
-    if (!CheckFields(n, l, {"clip", "volume", "mute"})) return;
+    if (!l.CheckFields(n, {"clip", "volume", "mute"})) return;
     auto& a = o.AddComponent<AudioSource>();
     a.volume = l.GetFloat(n, "volume", a.volume);
     a.mute = l.GetBool(n, "mute", a.mute);

@@ -21,25 +21,6 @@ namespace {
 using engine::GameObject;
 using engine::SceneLoader;
 
-// A misspelt setting would otherwise keep its default without a word.
-bool CheckFields(const YAML::Node& n, SceneLoader& l, const std::vector<std::string_view>& known) {
-    for (auto it = n.begin(); it != n.end(); ++it) {
-        if (!it->first.IsScalar()) {
-            l.Fail(it->first, "a field name must be a text");
-            return false;
-        }
-        const std::string key = it->first.Scalar();
-        if (key == "type" || key == "enabled") continue;
-        bool found = false;
-        for (std::string_view k : known) found = found || k == key;
-        if (!found) {
-            l.Fail(it->first, "unknown field \"" + key + "\" of " + n["type"].Scalar());
-            return false;
-        }
-    }
-    return true;
-}
-
 void ReadEnabled(engine::Component& c, const YAML::Node& n, SceneLoader& l) {
     c.SetEnabled(l.GetBool(n, "enabled", true));
 }
@@ -79,7 +60,7 @@ void ReadCameraController(GameObject& o, const YAML::Node& n, SceneLoader& l) {
     };
     std::vector<std::string_view> known;
     for (const Setting& s : SETTINGS) known.push_back(s.name);
-    if (!CheckFields(n, l, known)) return;
+    if (!l.CheckFields(n, known)) return;
     auto& c = o.AddComponent<CameraController>();
     for (const Setting& s : SETTINGS) c.*s.field = l.GetFloat(n, s.name, c.*s.field);
     ReadEnabled(c, n, l);
@@ -96,7 +77,7 @@ void ReadCameraController(GameObject& o, const YAML::Node& n, SceneLoader& l) {
 }
 
 void ReadFireworkSpawner(GameObject& o, const YAML::Node& n, SceneLoader& l) {
-    if (!CheckFields(n, l, {"firework", "position", "dispersion", "speed"})) return;
+    if (!l.CheckFields(n, {"firework", "position", "dispersion", "speed"})) return;
     auto& f = o.AddComponent<FireworkSpawner>();
     if (!ReadPrefab(n, "firework", l, f.firework)) return;
     f.position = l.GetVector3(n, "position", f.position);
@@ -111,7 +92,7 @@ void ReadFireworkSpawner(GameObject& o, const YAML::Node& n, SceneLoader& l) {
 }
 
 void ReadObjectPooler(GameObject& o, const YAML::Node& n, SceneLoader& l) {
-    if (!CheckFields(n, l, {"mPooledObject", "mPooledAmount", "mWillGrow"})) return;
+    if (!l.CheckFields(n, {"mPooledObject", "mPooledAmount", "mWillGrow"})) return;
     auto& p = o.AddComponent<ObjectPooler>();
     if (!ReadPrefab(n, "mPooledObject", l, p.mPooledObject)) return;
     p.mPooledAmount = l.GetInt(n, "mPooledAmount", p.mPooledAmount);
@@ -126,19 +107,19 @@ void ReadObjectPooler(GameObject& o, const YAML::Node& n, SceneLoader& l) {
 
 template <class T>
 void ReadPlain(GameObject& o, const YAML::Node& n, SceneLoader& l) {
-    if (!CheckFields(n, l, {})) return;
+    if (!l.CheckFields(n, std::vector<std::string_view>{})) return;
     ReadEnabled(o.AddComponent<T>(), n, l);
 }
 
 void ReadRotate(GameObject& o, const YAML::Node& n, SceneLoader& l) {
-    if (!CheckFields(n, l, {"speed"})) return;
+    if (!l.CheckFields(n, {"speed"})) return;
     auto& r = o.AddComponent<Rotate>();
     r.speed = l.GetFloat(n, "speed", r.speed);
     ReadEnabled(r, n, l);
 }
 
 void ReadSwinging(GameObject& o, const YAML::Node& n, SceneLoader& l) {
-    if (!CheckFields(n, l, {"speed", "angleFrom", "angleTo"})) return;
+    if (!l.CheckFields(n, {"speed", "angleFrom", "angleTo"})) return;
     auto& s = o.AddComponent<Swinging>();
     s.speed = l.GetFloat(n, "speed", s.speed);
     s.angleFrom = l.GetFloat(n, "angleFrom", s.angleFrom);
@@ -147,7 +128,7 @@ void ReadSwinging(GameObject& o, const YAML::Node& n, SceneLoader& l) {
 }
 
 void ReadUpDownAnim(GameObject& o, const YAML::Node& n, SceneLoader& l) {
-    if (!CheckFields(n, l, {"speed", "up", "down"})) return;
+    if (!l.CheckFields(n, {"speed", "up", "down"})) return;
     auto& u = o.AddComponent<UpDownAnim>();
     u.speed = l.GetFloat(n, "speed", u.speed);
     u.up = l.GetVector3(n, "up", u.up);

@@ -3,6 +3,17 @@
 get_filename_component(dir ${SCRIPT} DIRECTORY)
 get_filename_component(name ${SCRIPT} NAME_WE)
 set(args --dt 0.05 --seed 3 --script ${SCRIPT})
+# Under the sanitizers, Mesa's GL driver is unloaded at exit and what it still holds then shows as
+# leaked from a module without a name, which no suppression can match: keep it loaded, so that the
+# leak check stays about our code.
+if(SANITIZE)
+  file(GLOB gl_driver /usr/lib/*/libGLX_mesa.so.0 /usr/lib/*/dri/swrast_dri.so)
+  if(gl_driver)
+    string(REPLACE ";" ":" preload "${gl_driver}")
+    set(ENV{LD_PRELOAD} "${preload}")
+    set(ENV{ASAN_OPTIONS} "$ENV{ASAN_OPTIONS}:verify_asan_link_order=0")
+  endif()
+endif()
 if(DEFINED ENV{DISPLAY} AND NOT "$ENV{DISPLAY}" STREQUAL "")
   set(cmd ${BIN} ${args})
 else()
