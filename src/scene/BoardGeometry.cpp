@@ -608,6 +608,11 @@ void WriteBoard(std::ostringstream& out, int variant) {
         "[{type: Sprite, shape: Circle, size: [" + d + ", " + d +
         "], color: \"#ffffff\", sortingOrder: " + std::to_string(PIECE_ORDER) +
         "}, {type: BoxCollider, size: [" + d + ", " + d + "]}, {type: Piece}]";
+    // A dark rim round the seat colour, so that a piece reads as a counter on any background.
+    const std::string rimWidth = FormatNumber(g.pieceDiameter * 0.07f);
+    const std::string pieceChildren =
+        "[{name: Rim, components: [{type: Sprite, shape: Ring, size: [" + d + ", " + d + "], ringWidth: " + rimWidth +
+        ", color: \"#00000059\", sortingOrder: " + std::to_string(PIECE_ORDER + 1) + "}]}]";
     const std::string c = FormatNumber(g.dotColliderSize);
     const std::string dotComponents =
         "[{type: Sprite, shape: Circle, size: " + Pair(DOT_DIAMETER, DOT_DIAMETER) +
@@ -630,7 +635,7 @@ void WriteBoard(std::ostringstream& out, int variant) {
                 Fail("piece " + std::to_string(id) + " of seat " + std::to_string(seat) + " of variant " +
                      std::to_string(variant) + " starts off the board");
             out << "              - {name: Piece" << id << ", position: " << Pair(g.points[point])
-                << ", components: " << pieceComponents << "}\n";
+                << ", components: " << pieceComponents << ", children: " << pieceChildren << "}\n";
         }
     }
     out << "      - name: Dots\n";
