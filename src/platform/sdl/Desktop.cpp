@@ -110,6 +110,15 @@ bool Desktop::Open(std::string& error) {
         return false;
     }
     mVideo = true;
+    // With no display SDL falls back to an invisible video driver, and the game would run unseen
+    // until killed; unless that driver was asked for, say so and stop.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+    if (driver && (SDL_strcmp(driver, "offscreen") == 0 || SDL_strcmp(driver, "dummy") == 0) &&
+        !(asked && SDL_strcmp(asked, driver) == 0)) {
+        error = "no display to open a window on (set DISPLAY, run under xvfb-run, or use --headless --script FILE)";
+        return false;
+    }
 
     int w = mOptions.windowWidth, h = mOptions.windowHeight;
     if (mOptions.fixedScreenWidth > 0 && mOptions.fixedScreenHeight > 0) {
