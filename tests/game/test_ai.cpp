@@ -8,31 +8,11 @@
 #include "GameFixture.h"
 #include "engine/Random.h"
 #include "game/AIController.h"
+#include "BoardPoints.h"
 #include "rules/BoardTables.h"
 
 namespace {
 
-// Whether q lies within two links of p.
-bool WithinTwo(const rules::NeighbourTable& t, int p, int q) {
-    if (p == q) return true;
-    for (int d = 0; d < rules::DIRECTION_COUNT; ++d) {
-        int m = t.Neighbour(p, d);
-        if (m == q) return true;
-        for (int e = 0; m >= 0 && e < rules::DIRECTION_COUNT; ++e)
-            if (t.Neighbour(m, e) == q) return true;
-    }
-    return false;
-}
-bool NearAny(const rules::NeighbourTable& t, const std::vector<int>& used, int p) {
-    return std::any_of(used.begin(), used.end(), [&](int u) { return WithinTwo(t, u, p); });
-}
-// A point more than two links from all of `used`.
-int FarFrom(int variant, const std::vector<int>& used) {
-    const rules::NeighbourTable& t = rules::GetPossibleMoves(variant);
-    for (int p = t.pointCount - 1; p >= 0; --p)
-        if (!NearAny(t, used, p)) return p;
-    return -1;
-}
 std::vector<int> DistinctNeighbours(const rules::NeighbourTable& t, int p) {
     std::vector<int> out;
     for (int d = 0; d < rules::DIRECTION_COUNT; ++d)

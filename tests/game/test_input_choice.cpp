@@ -3,6 +3,7 @@
 // to CheckObjectClick, so that the order and distance of the hits are chosen by the test.
 #include <algorithm>
 
+#include "BoardPoints.h"
 #include "GameFixture.h"
 #include "engine/Canvas.h"
 #include "engine/Image.h"
@@ -207,26 +208,6 @@ std::vector<int> LineOfFive(int variant) {
             if (line.size() == 5) return line;
         }
     return {};
-}
-
-// Whether q lies within two links of p.
-bool WithinTwo(const rules::NeighbourTable& t, int p, int q) {
-    if (p == q) return true;
-    for (int d = 0; d < rules::DIRECTION_COUNT; ++d) {
-        int m = t.Neighbour(p, d);
-        if (m == q) return true;
-        for (int e = 0; m >= 0 && e < rules::DIRECTION_COUNT; ++e)
-            if (t.Neighbour(m, e) == q) return true;
-    }
-    return false;
-}
-
-// A point more than two links from all of `used`.
-int FarFrom(int variant, const std::vector<int>& used) {
-    const rules::NeighbourTable& t = rules::GetPossibleMoves(variant);
-    for (int p = t.pointCount - 1; p >= 0; --p)
-        if (std::none_of(used.begin(), used.end(), [&](int u) { return WithinTwo(t, u, p); })) return p;
-    return -1;
 }
 
 TEST_F(InputChoice, DuringAFurtherCaptureOnlyTheLandingPointsAct) {

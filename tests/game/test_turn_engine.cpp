@@ -1,5 +1,6 @@
 // The turn engine on the real scene: turn order, skipping, captures, elimination, further
 // captures, forfeiture and the end of a game.
+#include "BoardPoints.h"
 #include "GameFixture.h"
 #include "game/Palette.h"
 #include "rules/BoardTables.h"
@@ -30,28 +31,6 @@ Line FindLine(int variant, int length, int avoidBelow = -1) {
     return {};
 }
 
-// Whether p is within two steps of any point in `used`.
-bool Near(int variant, const std::vector<int>& used, int p) {
-    const rules::NeighbourTable& t = rules::GetPossibleMoves(variant);
-    for (int u : used) {
-        if (u == p) return true;
-        for (int d = 0; d < 8; ++d) {
-            int m = t.Neighbour(u, d);
-            if (m == p) return true;
-            for (int e = 0; m >= 0 && e < 8; ++e)
-                if (t.Neighbour(m, e) == p) return true;
-        }
-    }
-    return false;
-}
-
-// A point two steps away from every point in `used`, for pieces that must stay out of the way.
-int Far(int variant, const std::vector<int>& used) {
-    for (int p = rules::GetPossibleMoves(variant).pointCount - 1; p >= 0; --p)
-        if (!Near(variant, used, p)) return p;
-    return -1;
-}
-
 // A straight line of `length` points, each two steps away from every point in `used`.
 Line FindLineAway(int variant, int length, const std::vector<int>& used) {
     const rules::NeighbourTable& t = rules::GetPossibleMoves(variant);
@@ -64,7 +43,7 @@ Line FindLineAway(int variant, int length, const std::vector<int>& used) {
                 l.points.push_back(next);
             }
             bool ok = static_cast<int>(l.points.size()) == length;
-            for (int q : l.points) ok = ok && !Near(variant, used, q);
+            for (int q : l.points) ok = ok && !NearAny(t, used, q);
             if (ok) return l;
         }
     return {};
@@ -164,7 +143,7 @@ TEST_F(TurnEngine, CaptureEliminatesOneOfThreeSeatsAndEndsTheGameAgainstTheLastO
         Start(11, {}, third ? std::vector<int>{1, 2, 3} : std::vector<int>{1, 2});
         Only(1, {{1, line.points[0]}});
         Only(2, {{1, line.points[1]}});
-        if (third) Only(3, {{1, Far(11, line.points)}});
+        if (third) Only(3, {{1, FarFrom(11, line.points)}});
         Move(1, 1, line.points[2]);
         EXPECT_EQ(PieceOf(1, 1)->position, line.points[2]) << "the piece counts on its landing point at once";
         Seconds(0.25);
@@ -192,8 +171,8 @@ TEST_F(TurnEngine, FurtherCaptureKeepsTheTurnOnlyWhenAllowed) {
     ASSERT_EQ(line.points.size(), 5u);
     for (bool multiple : {true, false}) {
         Start(1, {}, {}, 1, multiple);
-        int spare1 = Far(1, line.points);
-        int spare2 = Far(1, {line.points[0], line.points[1], line.points[2], line.points[3], line.points[4], spare1});
+        int spare1 = FarFrom(1, line.points);
+        int spare2 = FarFrom(1, {line.points[0], line.points[1], line.points[2], line.points[3], line.points[4], spare1});
         ASSERT_GE(spare2, 0);
         Only(1, {{1, line.points[0]}, {2, spare1}});
         Only(2, {{1, line.points[1]}, {2, line.points[3]}, {3, spare2}});
@@ -214,8 +193,8 @@ TEST_F(TurnEngine, FurtherCaptureKeepsTheTurnOnlyWhenAllowed) {
 
 TEST_F(TurnEngine, StepWhileACaptureIsOpenForfeitsTheFirstCapablePieceWhenTheOptionIsOn) {
     Line line = FindLine(1, 3, 10);
-    int stepper = Far(1, line.points);
-    int other = Far(1, {line.points[0], line.points[1], line.points[2], stepper});
+    int stepper = FarFrom(1, line.points);
+    int other = FarFrom(1, {line.points[0], line.points[1], line.points[2], stepper});
     ASSERT_GE(other, 0);
     for (bool forfeiture : {true, false}) {
         Start(1, {}, {}, 1, true, forfeiture);
@@ -255,7 +234,7 @@ TEST_F(TurnEngine, ForfeitingTheLastPieceFinishesTheSeatAndEndsTheGame) {
     Line line = FindLine(1, 3, 10);
     Start(1, {}, {}, 1, true, true);
     Only(1, {{1, line.points[0]}});
-    Only(2, {{1, line.points[1]}, {2, Far(1, line.points)}});
+    Only(2, {{1, line.points[1]}, {2, FarFrom(1, line.points)}});
     {
         auto scope = Scope();
         std::vector<int> steps = Seat(1)->GetMovePositions(*PieceOf(1, 1));
@@ -293,7 +272,7 @@ TEST_F(TurnEngine, ComputerCapturesWithItsLowestNumberedCapablePiece) {
     ASSERT_EQ(b.points.size(), 3u);
     std::vector<int> used = a.points;
     used.insert(used.end(), b.points.begin(), b.points.end());
-    int spare = Far(1, used);
+    int spare = FarFrom(1, used);
     ASSERT_GE(spare, 0);
     Start(1, {2});
     // Seat 1 moves first; then seat 2 (computer) has pieces 2 and 5 able to capture.
