@@ -820,6 +820,14 @@ struct DrawListBuilder {
         if (!(px >= 1)) return;
         bool bold = text.fontStyle == FontStyle::Bold, italic = text.fontStyle == FontStyle::Italic;
         float lineHeight = 0;
+        if (text.shadowColor.a > 0 && !text.text.empty()) {
+            // Draw-list y grows downwards: a shadow below the text has a positive y offset here.
+            DrawRect shadow{r.x + text.shadowOffset.x * scale, r.y - text.shadowOffset.y * scale, r.width, r.height};
+            Color sc = text.shadowColor;
+            sc.a *= c.a;
+            list.AddTextBox(text.text, shadow, px, bold, italic, HorizontalAlign(text.alignment),
+                            VerticalAlign(text.alignment), text.wrap, text.lineSpacing, sc, nullptr);
+        }
         Vector2 end =
             list.AddTextBox(text.text, r, px, bold, italic, HorizontalAlign(text.alignment),
                             VerticalAlign(text.alignment), text.wrap, text.lineSpacing, c, &lineHeight);

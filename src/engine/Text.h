@@ -31,6 +31,10 @@ public:
     FontStyle fontStyle = FontStyle::Normal;
     bool wrap = true;  // break lines at the rectangle's width
     float lineSpacing = 1;
+    // A soft drop shadow behind the text (none while its alpha is 0), for text laid over the board;
+    // the offset is in canvas units, x right and y up.
+    Color shadowColor{0, 0, 0, 0};
+    Vector2 shadowOffset{3, -3};
 };
 
 }  // namespace engine

@@ -101,7 +101,7 @@ void ReadCanvasScaler(GameObject& o, const YAML::Node& n, SceneLoader& l) {
 }
 
 void ReadText(GameObject& o, const YAML::Node& n, SceneLoader& l) {
-    if (!l.CheckFields(n, {GRAPHIC_FIELDS, {"text", "fontSize", "alignment", "fontStyle", "wrap", "lineSpacing"}}))
+    if (!l.CheckFields(n, {GRAPHIC_FIELDS, {"text", "fontSize", "alignment", "fontStyle", "wrap", "lineSpacing", "shadowColor", "shadowOffset"}}))
         return;
     auto& t = o.AddComponent<Text>();
     ReadGraphic(t, n, l);
@@ -127,6 +127,8 @@ void ReadText(GameObject& o, const YAML::Node& n, SceneLoader& l) {
         return;
     t.wrap = l.GetBool(n, "wrap", t.wrap);
     t.lineSpacing = l.GetFloat(n, "lineSpacing", t.lineSpacing);
+    t.shadowColor = l.GetColor(n, "shadowColor", t.shadowColor);
+    t.shadowOffset = l.GetVector2(n, "shadowOffset", t.shadowOffset);
     ReadEnabled(t, n, l);
     if (!l.Failed() && t.fontSize <= 0) l.Fail(n["fontSize"], "fontSize must be above 0");
 }

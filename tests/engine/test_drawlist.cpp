@@ -512,6 +512,32 @@ TEST_F(UiDrawTest, TextSizeFollowsTheCanvasScale) {
         }
 }
 
+TEST_F(UiDrawTest, TextShadowIsDrawnFirstBelowAndRightAndOnlyWhenVisible) {
+    auto& scaler = canvasObject->AddComponent<CanvasScaler>();
+    scaler.uiScaleMode = CanvasScaler::ScaleMode::ConstantPixelSize;
+    scaler.scaleFactor = 2;
+    GameObject& o = canvasObject->AddChild("Text");
+    Place(o, {0, 0, 400, 100});
+    auto& t = o.AddComponent<Text>();
+    t.text = "Hi";
+    t.fontSize = 20;
+    t.color = {1, 1, 1, 0.5f};
+    Build();
+    ASSERT_EQ(TextRuns(list).size(), 1u) << "no shadow while its alpha is 0";
+
+    t.shadowColor = {0, 0, 0, 1};
+    t.shadowOffset = {3, -3};
+    Build();
+    std::vector<const DrawCommand*> runs;
+    for (const DrawCommand& c : list.Commands())
+        if (c.type == DrawCommandType::Text) runs.push_back(&c);
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0]->color, (DrawRgba{0, 0, 0, 128})) << "the shadow first, as faded as the text";
+    EXPECT_EQ(runs[1]->color, (DrawRgba{255, 255, 255, 128}));
+    EXPECT_FLOAT_EQ(runs[0]->rect.x - runs[1]->rect.x, 6) << "offset in canvas units, scaled";
+    EXPECT_FLOAT_EQ(runs[0]->rect.y - runs[1]->rect.y, 6) << "canvas y up is draw-list y down";
+}
+
 TEST_F(UiDrawTest, FocusedFieldShowsABlinkingCaretAfterItsText) {
     GameObject& o = Panel(*canvasObject, "Field", {100, 100, 400, 60});
     auto& field = o.AddComponent<InputField>();
