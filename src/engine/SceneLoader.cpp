@@ -233,7 +233,12 @@ bool SceneLoader::LoadNode(const YAML::Node& node, GameObject* parent, const std
                     Fail(c, "unknown component type \"" + type + "\"");
                     return false;
                 }
+                size_t before = o.Components().size();
                 it->second(o, c, *this);
+                if (Failed()) return false;
+                // Any component may start disabled, whoever reads the rest of its fields.
+                if (c["enabled"] && o.Components().size() > before)
+                    o.Components().back()->SetEnabled(GetBool(c, "enabled", true));
                 if (Failed()) return false;
             }
         }

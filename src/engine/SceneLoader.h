@@ -45,7 +45,7 @@ public:
 // Builds scene objects from YAML. Each node is a mapping:
 //   name: Text            (required)
 //   active: true|false    tag: Dot    position: [x, y] or [x, y, z]    roll: degrees    scale: [x, y(, z)]
-//   components: [ {type: Sprite, ...}, ... ]      children: [ node, ... ]
+//   components: [ {type: Sprite, enabled: false, ...}, ... ]      children: [ node, ... ]
 //   include: other.yaml   (instead of the fields above: a node read from another file, path relative to this one)
 // A component type is read by the reader registered under its `type` name.
 class SceneLoader {

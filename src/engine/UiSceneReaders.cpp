@@ -15,10 +15,6 @@ namespace {
 
 using Fields = std::initializer_list<std::string_view>;
 
-void ReadEnabled(Component& c, const YAML::Node& n, SceneLoader& l) {
-    c.SetEnabled(l.GetBool(n, "enabled", true));
-}
-
 // An enumeration written by the name of its value.
 template <class E>
 bool ReadEnum(const YAML::Node& n, const char* key, SceneLoader& l,
@@ -75,7 +71,6 @@ void ReadCanvas(GameObject& o, const YAML::Node& n, SceneLoader& l) {
     if (!l.CheckFields(n, {"sortingOrder"})) return;
     auto& c = o.AddComponent<Canvas>();
     c.sortingOrder = l.GetInt(n, "sortingOrder", c.sortingOrder);
-    ReadEnabled(c, n, l);
 }
 
 void ReadCanvasScaler(GameObject& o, const YAML::Node& n, SceneLoader& l) {
@@ -91,7 +86,6 @@ void ReadCanvasScaler(GameObject& o, const YAML::Node& n, SceneLoader& l) {
     s.scaleFactor = l.GetFloat(n, "scaleFactor", s.scaleFactor);
     s.referenceResolution = l.GetVector2(n, "referenceResolution", s.referenceResolution);
     s.matchWidthOrHeight = l.GetFloat(n, "matchWidthOrHeight", s.matchWidthOrHeight);
-    ReadEnabled(s, n, l);
     if (l.Failed()) return;
     if (!(s.scaleFactor > 0)) l.Fail(n["scaleFactor"], "scaleFactor must be above 0");
     if (!(s.referenceResolution.x > 0 && s.referenceResolution.y > 0))
@@ -129,7 +123,6 @@ void ReadText(GameObject& o, const YAML::Node& n, SceneLoader& l) {
     t.lineSpacing = l.GetFloat(n, "lineSpacing", t.lineSpacing);
     t.shadowColor = l.GetColor(n, "shadowColor", t.shadowColor);
     t.shadowOffset = l.GetVector2(n, "shadowOffset", t.shadowOffset);
-    ReadEnabled(t, n, l);
     if (!l.Failed() && t.fontSize <= 0) l.Fail(n["fontSize"], "fontSize must be above 0");
 }
 
@@ -152,7 +145,6 @@ void ReadImage(GameObject& o, const YAML::Node& n, SceneLoader& l) {
     i.fillAmount = l.GetFloat(n, "fillAmount", i.fillAmount);
     i.preserveAspect = l.GetBool(n, "preserveAspect", i.preserveAspect);
     i.cornerRadius = l.GetFloat(n, "cornerRadius", i.cornerRadius);
-    ReadEnabled(i, n, l);
     if (l.Failed()) return;
     if (!(i.fillAmount >= 0 && i.fillAmount <= 1))
         l.Fail(n["fillAmount"], "fillAmount must be between 0 and 1");
@@ -165,7 +157,6 @@ void ReadButton(GameObject& o, const YAML::Node& n, SceneLoader& l) {
     ReadSelectable(b, n, l);
     if (n["onClick"])
         if (auto f = l.Bind(o, n["onClick"])) b.onClick.AddListener(std::move(f));
-    ReadEnabled(b, n, l);
 }
 
 void ReadToggle(GameObject& o, const YAML::Node& n, SceneLoader& l) {
@@ -181,14 +172,12 @@ void ReadToggle(GameObject& o, const YAML::Node& n, SceneLoader& l) {
             t.onValueChanged.AddListener([f = std::move(f)](bool on) {
                 if (on) f();
             });
-    ReadEnabled(t, n, l);
 }
 
 void ReadToggleGroup(GameObject& o, const YAML::Node& n, SceneLoader& l) {
     if (!l.CheckFields(n, {"allowSwitchOff"})) return;
     auto& g = o.AddComponent<ToggleGroup>();
     g.allowSwitchOff = l.GetBool(n, "allowSwitchOff", g.allowSwitchOff);
-    ReadEnabled(g, n, l);
 }
 
 void ReadInputField(GameObject& o, const YAML::Node& n, SceneLoader& l) {
@@ -224,7 +213,6 @@ void ReadInputField(GameObject& o, const YAML::Node& n, SceneLoader& l) {
     if (n["onValueChanged"])
         if (auto fn = l.Bind(o, n["onValueChanged"]))
             f.onValueChanged.AddListener([fn = std::move(fn)](const std::string&) { fn(); });
-    ReadEnabled(f, n, l);
     if (!l.Failed() && f.characterLimit < 0)
         l.Fail(n["characterLimit"], "characterLimit must not be negative");
 }
@@ -237,7 +225,6 @@ void ReadScrollRect(GameObject& o, const YAML::Node& n, SceneLoader& l) {
     s.horizontal = l.GetBool(n, "horizontal", s.horizontal);
     s.vertical = l.GetBool(n, "vertical", s.vertical);
     s.scrollSensitivity = l.GetFloat(n, "scrollSensitivity", s.scrollSensitivity);
-    ReadEnabled(s, n, l);
     if (!l.Failed() && !n["content"]) l.Fail(n, "a ScrollRect needs content");
 }
 
@@ -253,7 +240,6 @@ void ReadVerticalLayoutGroup(GameObject& o, const YAML::Node& n, SceneLoader& l)
     v.spacing = l.GetFloat(n, "spacing", v.spacing);
     v.controlChildWidth = l.GetBool(n, "controlChildWidth", v.controlChildWidth);
     v.fitHeight = l.GetBool(n, "fitHeight", v.fitHeight);
-    ReadEnabled(v, n, l);
 }
 
 void ReadClickTrigger(GameObject& o, const YAML::Node& n, SceneLoader& l) {
@@ -266,13 +252,11 @@ void ReadClickTrigger(GameObject& o, const YAML::Node& n, SceneLoader& l) {
     bind("onPointerClick", c.onPointerClick);
     bind("onPointerDown", c.onPointerDown);
     bind("onPointerUp", c.onPointerUp);
-    ReadEnabled(c, n, l);
 }
 
 void ReadEventSystem(GameObject& o, const YAML::Node& n, SceneLoader& l) {
     if (!l.CheckFields(n, std::vector<std::string_view>{})) return;
-    auto& e = o.AddComponent<EventSystem>();
-    ReadEnabled(e, n, l);
+    o.AddComponent<EventSystem>();
 }
 
 }  // namespace

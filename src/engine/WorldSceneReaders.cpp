@@ -15,10 +15,6 @@ namespace engine {
 
 namespace {
 
-void ReadEnabled(Component& c, const YAML::Node& n, SceneLoader& l) {
-    c.SetEnabled(l.GetBool(n, "enabled", true));
-}
-
 // A number for both ends, or [min, max].
 void GetRange(const YAML::Node& n, const char* key, SceneLoader& l, float& lo, float& hi) {
     const YAML::Node v = n[key];
@@ -103,7 +99,6 @@ void ReadCamera(GameObject& o, const YAML::Node& n, SceneLoader& l) {
     c.nearClipPlane = l.GetFloat(n, "nearClipPlane", c.nearClipPlane);
     c.farClipPlane = l.GetFloat(n, "farClipPlane", c.farClipPlane);
     c.backgroundColor = l.GetColor(n, "backgroundColor", c.backgroundColor);
-    ReadEnabled(c, n, l);
     // Either would make the projection divide by zero or turn the picture inside out.
     if (!(c.orthographicSize > 0)) l.Fail(n["orthographicSize"], "orthographicSize must be above 0");
     if (!(c.fieldOfView > 0 && c.fieldOfView < 180))
@@ -117,7 +112,6 @@ void ReadBoxCollider(GameObject& o, const YAML::Node& n, SceneLoader& l) {
     b.offset = l.GetVector2(n, "offset", b.offset);
     b.depth = l.GetFloat(n, "depth", b.depth);
     b.isTrigger = l.GetBool(n, "isTrigger", b.isTrigger);
-    ReadEnabled(b, n, l);
 }
 
 void ReadSprite(GameObject& o, const YAML::Node& n, SceneLoader& l) {
@@ -144,7 +138,6 @@ void ReadSprite(GameObject& o, const YAML::Node& n, SceneLoader& l) {
     s.sortingOrder = l.GetInt(n, "sortingOrder", s.sortingOrder);
     s.flipX = l.GetBool(n, "flipX", s.flipX);
     s.flipY = l.GetBool(n, "flipY", s.flipY);
-    ReadEnabled(s, n, l);
     if (l.Failed()) return;
     if (s.shape == SpriteRenderer::Shape::Polygon && s.points.size() < 3)
         l.Fail(n, "a polygon sprite needs at least 3 points");
@@ -167,7 +160,6 @@ void ReadParticleBurst(GameObject& o, const YAML::Node& n, SceneLoader& l) {
     p.playOnEnable = l.GetBool(n, "playOnEnable", p.playOnEnable);
     p.duration = l.GetFloat(n, "duration", p.duration);
     p.loop = l.GetBool(n, "loop", p.loop);
-    ReadEnabled(p, n, l);
     if (l.Failed()) return;
     if (p.count < 0) l.Fail(n["count"], "count must not be negative");
     if (!(p.lifetimeMin > 0)) l.Fail(n["lifetime"], "lifetime must be above 0");
@@ -179,7 +171,6 @@ void ReadAudioSource(GameObject& o, const YAML::Node& n, SceneLoader& l) {
     auto& a = o.AddComponent<AudioSource>();
     a.volume = l.GetFloat(n, "volume", a.volume);
     a.mute = l.GetBool(n, "mute", a.mute);
-    ReadEnabled(a, n, l);
 }
 
 }  // namespace

@@ -21,10 +21,6 @@ namespace {
 using engine::GameObject;
 using engine::SceneLoader;
 
-void ReadEnabled(engine::Component& c, const YAML::Node& n, SceneLoader& l) {
-    c.SetEnabled(l.GetBool(n, "enabled", true));
-}
-
 bool ReadPrefab(const YAML::Node& n, const char* key, SceneLoader& l, Prefab& out) {
     const YAML::Node t = n[key];
     if (!t) return true;
@@ -63,7 +59,6 @@ void ReadCameraController(GameObject& o, const YAML::Node& n, SceneLoader& l) {
     if (!l.CheckFields(n, known)) return;
     auto& c = o.AddComponent<CameraController>();
     for (const Setting& s : SETTINGS) c.*s.field = l.GetFloat(n, s.name, c.*s.field);
-    ReadEnabled(c, n, l);
     if (l.Failed()) return;
     // A zoom range that is empty would pin the view to one of its ends.
     if (!(c.mMinOrthographicSize > 0 && c.mMinOrthographicSize <= c.mMaxOrthographicSizePortrait &&
@@ -83,7 +78,6 @@ void ReadFireworkSpawner(GameObject& o, const YAML::Node& n, SceneLoader& l) {
     f.position = l.GetVector3(n, "position", f.position);
     f.dispersion = l.GetVector3(n, "dispersion", f.dispersion);
     f.speed = l.GetFloat(n, "speed", f.speed);
-    ReadEnabled(f, n, l);
     if (l.Failed()) return;
     if (f.firework.Empty()) l.Fail(n, "a FireworkSpawner needs a firework template");
     // Every pass of the show waits this long; none at all would make a burst every frame.
@@ -97,7 +91,6 @@ void ReadObjectPooler(GameObject& o, const YAML::Node& n, SceneLoader& l) {
     if (!ReadPrefab(n, "mPooledObject", l, p.mPooledObject)) return;
     p.mPooledAmount = l.GetInt(n, "mPooledAmount", p.mPooledAmount);
     p.mWillGrow = l.GetBool(n, "mWillGrow", p.mWillGrow);
-    ReadEnabled(p, n, l);
     if (l.Failed()) return;
     if (p.mPooledObject.Empty())
         l.Fail(n, "an ObjectPooler needs mPooledObject");
@@ -108,14 +101,13 @@ void ReadObjectPooler(GameObject& o, const YAML::Node& n, SceneLoader& l) {
 template <class T>
 void ReadPlain(GameObject& o, const YAML::Node& n, SceneLoader& l) {
     if (!l.CheckFields(n, std::vector<std::string_view>{})) return;
-    ReadEnabled(o.AddComponent<T>(), n, l);
+    o.AddComponent<T>();
 }
 
 void ReadRotate(GameObject& o, const YAML::Node& n, SceneLoader& l) {
     if (!l.CheckFields(n, {"speed"})) return;
     auto& r = o.AddComponent<Rotate>();
     r.speed = l.GetFloat(n, "speed", r.speed);
-    ReadEnabled(r, n, l);
 }
 
 void ReadSwinging(GameObject& o, const YAML::Node& n, SceneLoader& l) {
@@ -124,7 +116,6 @@ void ReadSwinging(GameObject& o, const YAML::Node& n, SceneLoader& l) {
     s.speed = l.GetFloat(n, "speed", s.speed);
     s.angleFrom = l.GetFloat(n, "angleFrom", s.angleFrom);
     s.angleTo = l.GetFloat(n, "angleTo", s.angleTo);
-    ReadEnabled(s, n, l);
 }
 
 void ReadUpDownAnim(GameObject& o, const YAML::Node& n, SceneLoader& l) {
@@ -133,7 +124,6 @@ void ReadUpDownAnim(GameObject& o, const YAML::Node& n, SceneLoader& l) {
     u.speed = l.GetFloat(n, "speed", u.speed);
     u.up = l.GetVector3(n, "up", u.up);
     u.down = l.GetVector3(n, "down", u.down);
-    ReadEnabled(u, n, l);
 }
 
 }  // namespace

@@ -82,6 +82,19 @@ children:
     EXPECT_FALSE(deep->ActiveInHierarchy());
 }
 
+TEST_F(SceneLoaderTest, AnyComponentMayStartDisabled) {
+    ASSERT_TRUE(loader.LoadString("name: A\ncomponents:\n  - {type: Marker, enabled: false}\n  - {type: Marker}\n"))
+        << loader.Error();
+    const auto& comps = world.Find("A")->Components();
+    ASSERT_EQ(comps.size(), 2u);
+    EXPECT_FALSE(comps[0]->Enabled()) << "even when its reader knows nothing of the field";
+    EXPECT_TRUE(comps[1]->Enabled());
+    World w;
+    SceneLoader l(w);
+    EXPECT_FALSE(l.LoadString("name: A\ncomponents:\n  - {type: Marker, enabled: sometimes}\n"));
+    EXPECT_NE(l.Error().find("enabled must be true or false"), std::string::npos) << l.Error();
+}
+
 TEST_F(SceneLoaderTest, ReportsTheFirstProblemWithItsLine) {
     struct Case {
         const char* yaml;
