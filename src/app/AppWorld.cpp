@@ -1,6 +1,7 @@
 #include "app/AppWorld.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 #include <system_error>
@@ -105,6 +106,23 @@ void RegisterAll() {
     });
 }
 
+std::shared_ptr<engine::DeploymentSettings> LoadDeploymentSettings(const AppOptions& options, std::string& error) {
+    auto settings = std::make_shared<engine::DeploymentSettings>();
+    std::string fault;
+    // The built-in file ships with the game: without it the build is broken, but the game still runs.
+    if (!settings->LoadFile(engine::AssetDir() / "settings.conf", true, fault))
+        std::fprintf(stderr, "dotjump: settings: %s\n", fault.c_str());
+    if (options.userSettings) {
+        std::filesystem::path user = engine::DeploymentSettings::UserFile();
+        fault.clear();
+        if (!user.empty() && !settings->LoadFile(user, false, fault))
+            std::fprintf(stderr, "dotjump: settings: %s (the file is left out)\n", fault.c_str());
+    }
+    for (const std::string& o : options.settingOverrides)
+        if (!settings->Override(o, error)) return nullptr;
+    return settings;
+}
+
 std::unique_ptr<engine::World> CreateAppWorld(const AppOptions& options, engine::WorldServices services,
                                               std::string& error) {
     RegisterAll();
@@ -112,6 +130,11 @@ std::unique_ptr<engine::World> CreateAppWorld(const AppOptions& options, engine:
         std::filesystem::path file = options.prefsFile;
         if (file.empty() && !options.headless) file = engine::PreferenceStore::DefaultPath();
         services.prefs = std::make_shared<engine::PreferenceStore>(file);
+    }
+    if (!services.settings) {
+        auto settings = LoadDeploymentSettings(options, error);
+        if (!settings) return nullptr;
+        services.settings = std::move(settings);
     }
     auto world = std::make_unique<engine::World>(std::move(services));
     world->SetScreen({options.screenWidth, options.screenHeight, options.dpi});

@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/QuickGame.h"
 #include "engine/World.h"
@@ -24,7 +25,16 @@ struct AppOptions {
     std::filesystem::path sceneFile;
     // Set: the game starts straight into this setup instead of the main menu.
     std::optional<GameSetup> quickGame;
+    // Read the user's settings file over the built-in one (window runs; headless runs stay reproducible).
+    bool userSettings = false;
+    // "KEY=VALUE" overrides of single deployment settings, applied last.
+    std::vector<std::string> settingOverrides;
 };
+
+// The deployment settings of a run: assets/settings.conf, then the user's file (when asked), then
+// the overrides. A faulty user file is reported on stderr in one line and left out; a faulty
+// override is an error (null, with `error` set).
+std::shared_ptr<engine::DeploymentSettings> LoadDeploymentSettings(const AppOptions& options, std::string& error);
 
 // Registers every scene component type and bound operation; safe to call more than once.
 void RegisterAll();

@@ -137,6 +137,7 @@ int main(int argc, char** argv) {
     std::string aiSeats;
     cli.add_option("--variant", variant, "Open straight into a game of this variant (1-5, 11-13)");
     cli.add_option("--ai", aiSeats, "With --variant: the computer seats, e.g. 2 or 2,3,4");
+    cli.add_option("--setting", options.settingOverrides, "Override one deployment setting for this run, KEY=VALUE (repeatable)");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -161,6 +162,15 @@ int main(int argc, char** argv) {
         }
         options.quickGame = setup;
     }
+    for (const std::string& o : options.settingOverrides) {
+        engine::DeploymentSettings check;
+        std::string error;
+        if (!check.Override(o, error)) {
+            std::fprintf(stderr, "dotjump: %s\n", error.c_str());
+            return 2;
+        }
+    }
+    options.userSettings = !options.headless;
     options.prefsFile = prefs;
     options.sceneFile = scene;
     if (options.headless) {

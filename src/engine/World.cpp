@@ -36,6 +36,7 @@ World::World(WorldServices services) : mServices(std::move(services)) {
     if (!mServices.quit) mServices.quit = std::make_shared<FakeQuitService>();
     if (!mServices.sleepTimeout) mServices.sleepTimeout = std::make_shared<FakeSleepTimeout>();
     if (!mServices.touchKeyboard) mServices.touchKeyboard = std::make_shared<FakeTouchKeyboard>();
+    if (!mServices.settings) mServices.settings = std::make_shared<DeploymentSettings>();
     mRoot = std::make_unique<GameObject>(*this, "");
 }
 

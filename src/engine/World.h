@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/Clock.h"
+#include "engine/DeploymentSettings.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/Random.h"
@@ -30,6 +31,8 @@ struct WorldServices {
     std::shared_ptr<IQuitService> quit;
     std::shared_ptr<ISleepTimeout> sleepTimeout;
     std::shared_ptr<ITouchKeyboard> touchKeyboard;
+    // Deployment settings (addresses, ad units); empty when none are given.
+    std::shared_ptr<const DeploymentSettings> settings;
     ApplicationInfo application;
     SystemInfo system;
 };
@@ -120,6 +123,10 @@ public:
     const ApplicationInfo& Application() const { return mServices.application; }
     const SystemInfo& System() const { return mServices.system; }
     const WorldServices& Services() const { return mServices; }
+    // A deployment setting (an address, an ad unit), or `fallback` when the deployment sets none.
+    std::string Setting(std::string_view key, std::string_view fallback = {}) const {
+        return mServices.settings->Get(key, fallback);
+    }
 
     // Routine scheduling, used by Component.
     RoutineHandle StartRoutine(Component& owner, Routine routine);
