@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <istream>
+#include <map>
 #include <ostream>
 #include <sstream>
 
@@ -32,6 +33,11 @@ constexpr Verb VERBS[] = {
     {"type", 1, -1},     {"text", 1, -1},     {"resize", 2, 2}, {"dump", 0, 1},     {"screenshot", 1, 1},
     {"newgame", 1, 6},   {"tapdot", 1, 1},    {"tappiece", 2, 2},  {"pinch", 4, 4},
 };
+
+std::map<std::string, ScriptVerb>& ExtraVerbs() {
+    static std::map<std::string, ScriptVerb> verbs;
+    return verbs;
+}
 
 // The closest two pinching fingers come, in pixels: real fingers cannot meet.
 constexpr float PINCH_MIN_SPAN = 100;
@@ -115,8 +121,18 @@ bool ParseScript(std::istream& in, std::vector<ScriptCommand>& out, std::string&
         // Trailing comments are allowed after commands with fixed arguments.
         std::string argText = c.rest;
         const Verb* verb = nullptr;
+        Verb extraVerb{};
         for (const auto& v : VERBS)
             if (c.verb == v.name) verb = &v;
+        const ScriptVerb* extra = nullptr;
+        if (!verb) {
+            auto it = ExtraVerbs().find(c.verb);
+            if (it != ExtraVerbs().end()) {
+                extra = &it->second;
+                extraVerb = {it->first.c_str(), extra->minArgs, extra->maxArgs};
+                verb = &extraVerb;
+            }
+        }
         if (!verb) {
             error = LineError(number, "unknown command \"" + c.verb + "\"");
             return false;
@@ -135,13 +151,20 @@ bool ParseScript(std::istream& in, std::vector<ScriptCommand>& out, std::string&
                                           " argument(s), got " + std::to_string(count));
             return false;
         }
-        if (std::string reason = CheckArguments(c); !reason.empty()) {
+        std::string reason = extra ? (extra->check ? extra->check(c) : std::string()) : CheckArguments(c);
+        if (!reason.empty()) {
             error = LineError(number, reason);
             return false;
         }
         out.push_back(std::move(c));
     }
     return true;
+}
+
+void RegisterScriptVerb(const std::string& name, ScriptVerb verb) {
+    for (const auto& v : VERBS)
+        if (name == v.name) return;
+    ExtraVerbs()[name] = std::move(verb);
 }
 
 HeadlessRunner::HeadlessRunner(engine::World& world, float deltaTime, std::ostream& out)
@@ -173,6 +196,7 @@ bool HeadlessRunner::Execute(const ScriptCommand& c, std::string& reason) {
         ParseFloat(c.args[i], v);
         return v;
     };
+    if (auto it = ExtraVerbs().find(c.verb); it != ExtraVerbs().end()) return it->second.run(*this, mWorld, c, reason);
     if (c.verb == "frames") {
         int n = 0;
         ParseInt(c.args[0], n);

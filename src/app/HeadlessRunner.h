@@ -21,6 +21,20 @@ struct ScriptCommand {
 // On failure `error` is "script:LINE: reason".
 bool ParseScript(std::istream& in, std::vector<ScriptCommand>& out, std::string& error);
 
+class HeadlessRunner;
+
+// A script command that a subsystem adds from its own file (for example "mp" or "net"): its
+// argument counts (maxArgs -1: free text after the verb), a check run when the script is parsed
+// (empty: fine, else the reason) and the step that runs it (false with `reason` on failure).
+struct ScriptVerb {
+    int minArgs = 0;
+    int maxArgs = -1;
+    std::function<std::string(const ScriptCommand&)> check;
+    std::function<bool(HeadlessRunner&, engine::World&, const ScriptCommand&, std::string& reason)> run;
+};
+// Registered at start-up (RegisterAll), before any script is parsed; a built-in verb cannot be replaced.
+void RegisterScriptVerb(const std::string& name, ScriptVerb verb);
+
 // Drives a world with a fixed time step from script commands. Input commands run the frames they
 // need (a tap is two frames: down, then up), `frames` and `wait` run more.
 class HeadlessRunner {
