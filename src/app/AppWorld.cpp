@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "app/Dump.h"
+#include "app/MenuDump.h"
 #include "engine/AssetDir.h"
 #include "game/Board.h"
 #include "game/GameController.h"
@@ -22,6 +23,7 @@
 #include "services/GameManager.h"
 #include "ui/Toast.h"
 #include "ui/UIController.h"
+#include "ui/MenuScreens.h"
 
 namespace app {
 
@@ -103,6 +105,8 @@ void RegisterAll() {
             return p ? nlohmann::ordered_json(p->Name()) : nlohmann::ordered_json(nullptr);
         });
         RegisterDumpSection("camera", [](engine::World& w) { return DumpCamera(w); });
+        ui::RegisterMenuScreens();
+        RegisterMenuDumpSections();
     });
 }
 

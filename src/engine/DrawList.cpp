@@ -4,11 +4,13 @@
 #include <cmath>
 
 #include "engine/Camera.h"
+#include "engine/Canvas.h"
 #include "engine/EventSystem.h"
 #include "engine/GameObject.h"
 #include "engine/Image.h"
 #include "engine/InputField.h"
 #include "engine/Particles.h"
+#include "engine/RectTransform.h"
 #include "engine/Sprite.h"
 #include "engine/Text.h"
 #include "engine/World.h"
@@ -595,6 +597,8 @@ bool Overlaps(const DrawRect& a, const DrawRect& b, float margin = 0) {
 
 }  // namespace
 
+constexpr Color FOCUS_RING_COLOR{1.0f, 0.79f, 0.16f, 1};
+
 struct DrawListBuilder {
     World& world;
     DrawList& list;
@@ -758,6 +762,23 @@ struct DrawListBuilder {
                 DrawBareFieldText(*field, *g, r);
         }
         if (clipped) list.PopClip();
+        DrawFocusRing(canvas, scale);
+    }
+
+    // The control that has the keyboard focus gets a bright frame, so a keyboard player sees it.
+    void DrawFocusRing(const Canvas& canvas, float scale) {
+        auto* events = world.GetInstance<EventSystem>();
+        GameObject* focused = events && events->FocusVisible() ? events->CurrentSelected() : nullptr;
+        if (!focused || !focused->ActiveInHierarchy() || focused->GetComponentInParent<Canvas>() != &canvas) return;
+        auto* rect = focused->GetComponent<RectTransform>();
+        if (!rect) return;
+        DrawRect r = ToDraw(rect->ScreenRect());
+        float gap = 6 * scale, w = std::max(3.0f, 7 * scale);
+        DrawRect o{r.x - gap - w, r.y - gap - w, r.width + 2 * (gap + w), r.height + 2 * (gap + w)};
+        list.AddRect({o.x, o.y, o.width, w}, FOCUS_RING_COLOR);
+        list.AddRect({o.x, o.y + o.height - w, o.width, w}, FOCUS_RING_COLOR);
+        list.AddRect({o.x, o.y + w, w, o.height - 2 * w}, FOCUS_RING_COLOR);
+        list.AddRect({o.x + o.width - w, o.y + w, w, o.height - 2 * w}, FOCUS_RING_COLOR);
     }
 
     void DrawImage(const Image& image, DrawRect r, float scale) {

@@ -1,11 +1,13 @@
 #include "engine/EventSystem.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
 #include "engine/Canvas.h"
 #include "engine/Graphic.h"
+#include "engine/Input.h"
 #include "engine/InputField.h"
 #include "engine/RectTransform.h"
 #include "engine/ScrollRect.h"
@@ -151,6 +153,7 @@ void EventSystem::Update() {
     const Input& in = GetWorld().GetInput();
     // Keys first: text typed before a press that ends the edit belongs to the field.
     ProcessKeyboard(in);
+    ProcessNavigation(in);
     ProcessPointer(in);
     ProcessWheel(in);
     ProcessHover(in);
@@ -206,6 +209,7 @@ void EventSystem::ProcessPointer(const Input& in) {
 }
 
 void EventSystem::Press(Vector2 position, bool touch, int fingerId) {
+    mFocusVisible = false;
     Graphic* hit = RaycastTopGraphic(position);
     GameObject* hitObject = hit ? &hit->Object() : nullptr;
     UiBehaviour* handler = HandlerFor(hitObject);
@@ -303,6 +307,120 @@ void EventSystem::ProcessHover(const Input& in) {
         mHover.Set(HandlerAt(in.MousePosition()));
     else
         mHover.Set(nullptr);
+}
+
+// ---- Keyboard focus ----
+
+namespace {
+struct NavEntry {
+    Selectable* selectable;
+    Rect rect;
+};
+
+Vector2 CentreOf(const Rect& r) { return {r.x + r.width * 0.5f, r.y + r.height * 0.5f}; }
+
+// Reading order; two controls whose centres are within half the lower one's height share a row.
+bool ReadsBefore(const NavEntry& a, const NavEntry& b) {
+    Vector2 ca = CentreOf(a.rect), cb = CentreOf(b.rect);
+    float row = std::min(a.rect.height, b.rect.height) * 0.5f;
+    if (std::abs(ca.y - cb.y) > row) return ca.y > cb.y;
+    return ca.x < cb.x;
+}
+}  // namespace
+
+std::vector<Selectable*> EventSystem::NavigableSelectables() const {
+    std::vector<NavEntry> entries;
+    std::vector<UiGraphicEntry> graphics;
+    const ScreenInfo& screen = GetWorld().Screen();
+    Rect area{0, 0, static_cast<float>(screen.width), static_cast<float>(screen.height)};
+    for (Canvas* canvas : Canvas::RootCanvases(GetWorld())) {
+        graphics.clear();
+        canvas->CollectGraphics(graphics);
+        for (const UiGraphicEntry& e : graphics) {
+            auto* s = e.graphic->Object().GetComponentInParent<Selectable>();
+            if (!s || !s->IsInteractable() || !s->IsActiveAndEnabled()) continue;
+            // Text fields take the keyboard themselves; a press gives them the focus.
+            if (dynamic_cast<InputField*>(s)) continue;
+            bool seen = false;
+            for (const NavEntry& n : entries) seen |= n.selectable == s;
+            auto* rect = s->Object().GetComponent<RectTransform>();
+            if (seen || !rect) continue;
+            Rect r = rect->ScreenRect();
+            Vector2 c = CentreOf(r);
+            if (!area.Contains(c) || PressTargetAt(c) != &s->Object()) continue;
+            entries.push_back({s, r});
+        }
+    }
+    std::stable_sort(entries.begin(), entries.end(), ReadsBefore);
+    std::vector<Selectable*> out;
+    out.reserve(entries.size());
+    for (const NavEntry& n : entries) out.push_back(n.selectable);
+    return out;
+}
+
+void EventSystem::MoveFocus(NavKey key) {
+    std::vector<Selectable*> all = NavigableSelectables();
+    mFocusVisible = true;
+    if (all.empty()) return;
+    Selectable* current = mSelected.Get();
+    auto at = std::find(all.begin(), all.end(), current);
+    if (at == all.end()) {
+        // Nothing reachable had the focus: the first control (the last for Shift+Tab) takes it.
+        SetSelected(&(key == NavKey::BackTab ? all.back() : all.front())->Object());
+        return;
+    }
+    size_t i = static_cast<size_t>(at - all.begin());
+    if (key == NavKey::Tab) {
+        SetSelected(&all[(i + 1) % all.size()]->Object());
+        return;
+    }
+    if (key == NavKey::BackTab) {
+        SetSelected(&all[(i + all.size() - 1) % all.size()]->Object());
+        return;
+    }
+    Vector2 dir = key == NavKey::Up ? Vector2{0, 1} : key == NavKey::Down ? Vector2{0, -1}
+                : key == NavKey::Left ? Vector2{-1, 0} : Vector2{1, 0};
+    auto rectOf = [](Selectable* s) {
+        auto* r = s->Object().GetComponent<RectTransform>();
+        return r ? r->ScreenRect() : Rect{};
+    };
+    Vector2 from = CentreOf(rectOf(current));
+    Selectable* best = nullptr;
+    float bestScore = 0;
+    for (Selectable* s : all) {
+        if (s == current) continue;
+        Vector2 d = CentreOf(rectOf(s)) - from;
+        float along = d.x * dir.x + d.y * dir.y;
+        if (along <= 1) continue;
+        float across = std::abs(d.x * dir.y - d.y * dir.x);
+        // Straight ahead wins over nearer controls off to the side.
+        float score = along + 2.5f * across;
+        if (!best || score < bestScore) {
+            best = s;
+            bestScore = score;
+        }
+    }
+    // At the edge in that direction: up and left step back, down and right on, in reading order.
+    if (!best) best = (key == NavKey::Up || key == NavKey::Left) ? all[(i + all.size() - 1) % all.size()]
+                                                                 : all[(i + 1) % all.size()];
+    SetSelected(&best->Object());
+}
+
+void EventSystem::ProcessNavigation(const Input& in) {
+    if (!in.AnyNavKeyDown() || FocusedField()) return;
+    bool press = in.GetNavKeyDown(NavKey::Return) || in.GetNavKeyDown(NavKey::Space);
+    for (NavKey k : {NavKey::Tab, NavKey::BackTab, NavKey::Up, NavKey::Down, NavKey::Left, NavKey::Right})
+        if (in.GetNavKeyDown(k)) MoveFocus(k);
+    if (!press) return;
+    Selectable* s = mSelected.Get();
+    std::vector<Selectable*> all = NavigableSelectables();
+    if (!s || std::find(all.begin(), all.end(), s) == all.end()) {
+        // A press with nothing focused shows where the focus is instead of pressing blindly.
+        MoveFocus(NavKey::Tab);
+        return;
+    }
+    mFocusVisible = true;
+    s->Click();
 }
 
 }  // namespace engine

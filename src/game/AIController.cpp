@@ -4,6 +4,7 @@
 
 #include "engine/World.h"
 #include "game/GameController.h"
+#include "game/GameSettings.h"
 #include "game/Piece.h"
 #include "game/Player.h"
 #include "services/Error.h"
@@ -73,7 +74,7 @@ void AIController::AI() {
 }
 
 engine::Routine AIController::AIMove(bool delayed) {
-    if (delayed) co_await engine::Wait::Seconds(GameController::AI_DELAY);
+    if (delayed) co_await engine::Wait::Seconds(GameController::AI_DELAY * GameSettings::DurationScale(true));
     if (!AIMovePiece()) services::Error("AIController", "AIMove", "no-move-possible");
 }
 
