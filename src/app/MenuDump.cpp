@@ -23,7 +23,8 @@ nlohmann::ordered_json DumpSettings() {
     ui::MainMenuUI* menu = ui::MainMenuUI::Instance();
     ui::NoInternetConnectionUI* offline = ui::NoInternetConnectionUI::Instance();
     return {{"stored", stored},
-            {"soundIcon", menu ? menu->SoundIconIndex() == 1 ? "off" : "on" : nullptr},
+            {"soundIcon", menu ? nlohmann::ordered_json(menu->SoundIconIndex() == 1 ? "off" : "on")
+                               : nlohmann::ordered_json(nullptr)},
             {"noConnection",
              offline ? nlohmann::ordered_json{{"shown", offline->panel && offline->panel->ActiveInHierarchy()},
                                               {"busy", offline->Busy()},
@@ -38,7 +39,8 @@ nlohmann::ordered_json DumpFocus(engine::World& world) {
     std::string path;
     for (engine::GameObject* o = focused; o && o != canvas; o = o->Parent())
         path = path.empty() ? o->Name() : o->Name() + "/" + path;
-    return {{"object", focused && canvas ? nlohmann::ordered_json(path) : nlohmann::ordered_json(nullptr)},
+    bool shown = focused && canvas && focused->ActiveInHierarchy();
+    return {{"object", shown ? nlohmann::ordered_json(path) : nlohmann::ordered_json(nullptr)},
             {"visible", events && events->FocusVisible()},
             {"reachable", events ? events->NavigableSelectables().size() : 0}};
 }
