@@ -384,19 +384,29 @@ void EventSystem::MoveFocus(NavKey key) {
         auto* r = s->Object().GetComponent<RectTransform>();
         return r ? r->ScreenRect() : Rect{};
     };
-    Vector2 from = CentreOf(rectOf(current));
+    Rect here = rectOf(current);
+    Vector2 from = CentreOf(here);
+    bool vertical = key == NavKey::Up || key == NavKey::Down;
+    // A control in line with this one (sharing its row, or its column) comes first, the nearest;
+    // otherwise the one lying most nearly ahead.
+    auto inLine = [&](const Rect& r) {
+        return vertical ? r.x < here.x + here.width && here.x < r.x + r.width
+                        : r.y < here.y + here.height && here.y < r.y + r.height;
+    };
     Selectable* best = nullptr;
+    bool bestInLine = false;
     float bestScore = 0;
     for (Selectable* s : all) {
         if (s == current) continue;
-        Vector2 d = CentreOf(rectOf(s)) - from;
+        Rect r = rectOf(s);
+        Vector2 d = CentreOf(r) - from;
         float along = d.x * dir.x + d.y * dir.y;
         if (along <= 1) continue;
-        float across = std::abs(d.x * dir.y - d.y * dir.x);
-        // Straight ahead wins over nearer controls off to the side.
-        float score = along + 2.5f * across;
-        if (!best || score < bestScore) {
+        bool line = inLine(r);
+        float score = line ? -along : along / (d.x * d.x + d.y * d.y);
+        if (!best || (line && !bestInLine) || (line == bestInLine && score > bestScore)) {
             best = s;
+            bestInLine = line;
             bestScore = score;
         }
     }
