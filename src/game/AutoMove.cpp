@@ -34,6 +34,18 @@ bool AutoMove::OnlyAction(int& pieceId, int& target) {
     return found == 1;
 }
 
+void AutoMove::Start() {
+    // A new game starts its plies from 0 again: what was watched in the last one is forgotten.
+    if (GameController* gc = GameController::Instance()) mStartListener = gc->onGameStarted.AddListener([this] {
+        mWatched = {};
+        mPending = false;
+    });
+}
+
+void AutoMove::OnDestroy() {
+    if (GameController* gc = GameController::Instance(); gc && mStartListener) gc->onGameStarted.RemoveListener(mStartListener);
+}
+
 void AutoMove::Update() {
     GameController* gc = GameController::Instance();
     if (!gc || gc->gameState != GameState::Running || !gc->MoveEnabled() || gc->IgnoreInput) {

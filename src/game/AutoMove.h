@@ -12,7 +12,9 @@ public:
     // The single legal action of the seat to move now, if it has exactly one.
     static bool OnlyAction(int& pieceId, int& target);
 
+    void Start() override;
     void Update() override;
+    void OnDestroy() override;
 
 private:
     // What identifies the decision being waited on: a new ply, seat or further capture is another.
@@ -24,6 +26,7 @@ private:
     Key mWatched;
     float mWaited = 0;
     bool mPending = false;
+    unsigned long long mStartListener = 0;
 };
 
 }  // namespace game
