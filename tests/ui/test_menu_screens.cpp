@@ -340,3 +340,34 @@ TEST_F(FocusTest, AnOpenDialogKeepsTheFocusAndAPointerPressHidesTheRing) {
 }
 
 }  // namespace
+
+namespace {
+
+struct HelpTest : MenuFixture {};
+
+TEST_F(HelpTest, TheHelpScrollsByWheelAndDragAndBackReturnsToTheMenu) {
+    Boot();
+    Click("MainMenuPanel/Top/InfoButton");
+    ASSERT_EQ(MainPanel(), "HelpPanel");
+    auto* content = At("HelpPanel/ScrollView/Viewport/Content")->GetComponent<engine::RectTransform>();
+    engine::Vector2 middle = At("HelpPanel/ScrollView")->GetComponent<engine::RectTransform>()->ScreenRect().Center();
+    float top = content->anchoredPosition.y;
+    world->GetInput().QueueMouseMove(middle);
+    world->GetInput().QueueWheel(-3);
+    Step(2);
+    float wheeled = content->anchoredPosition.y;
+    EXPECT_GT(wheeled, top + 1);
+    world->GetInput().QueueTouch(0, middle);
+    Step();
+    for (int i = 1; i <= 10; ++i) {
+        world->GetInput().QueueTouch(0, middle + engine::Vector2{0, 40.0f * static_cast<float>(i)});
+        Step();
+    }
+    world->GetInput().QueueTouchEnd(0, middle + engine::Vector2{0, 400});
+    Step(10);
+    EXPECT_GT(content->anchoredPosition.y, wheeled + 100);
+    Click("HelpPanel/BackButton");
+    EXPECT_EQ(MainPanel(), "MainMenuPanel");
+}
+
+}  // namespace
