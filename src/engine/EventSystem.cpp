@@ -151,9 +151,11 @@ void EventSystem::OnDisable() {
 void EventSystem::Update() {
     if (GetWorld().GetInstance<EventSystem>() != this) return;
     const Input& in = GetWorld().GetInput();
-    // Keys first: text typed before a press that ends the edit belongs to the field.
+    // Keys first: text typed before a press that ends the edit belongs to the field. The Return
+    // that ends an edit is the field's, not a press of the focused control.
+    bool editing = FocusedField() != nullptr;
     ProcessKeyboard(in);
-    ProcessNavigation(in);
+    if (!editing) ProcessNavigation(in);
     ProcessPointer(in);
     ProcessWheel(in);
     ProcessHover(in);

@@ -147,9 +147,9 @@ void MainMenuUI::PlaceGroups() {
 void MainMenuUI::LayOutMenu(ScreenUtil::Orientation orientation) {
     bool portrait = orientation == ScreenUtil::Orientation::Portrait;
     engine::GameObject* m = panel->Find("Menu");
-    if (!m) return;
-    Place(m, m->GetComponent<engine::RectTransform>()->anchoredPosition,
-          portrait ? engine::Vector2{820, 800} : engine::Vector2{1540, 400});
+    auto* rect = m ? m->GetComponent<engine::RectTransform>() : nullptr;
+    if (!rect) return;
+    rect->sizeDelta = portrait ? engine::Vector2{820, 800} : engine::Vector2{1540, 400};
     Place(m->Find("Singleplayer"), portrait ? engine::Vector2{0, 300} : engine::Vector2{-390, 130},
           portrait ? engine::Vector2{820, 180} : engine::Vector2{740, 160});
     Place(m->Find("Settings"), portrait ? engine::Vector2{0, -290} : engine::Vector2{390, 130},
