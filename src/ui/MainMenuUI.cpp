@@ -1,5 +1,6 @@
 #include "ui/MainMenuUI.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/GameObject.h"
@@ -139,23 +140,34 @@ void MainMenuUI::PlaceGroups() {
     if (auto* r = menu::At<engine::RectTransform>(panel, "Menu"))
         r->anchoredPosition = {0, inset * 0.5f + (portrait ? 100.0f : 50.0f)};
     if (auto* r = menu::At<engine::RectTransform>(panel, "Bottom")) r->anchoredPosition = {0, inset + 250};
-    LayOutMenu(o);
+    LayOutMenu(o, inset);
 }
 
 // The menu's own arrangement: a column in portrait; in landscape the two main buttons side by side
 // so that the menu stays clear of the share row and the title.
-void MainMenuUI::LayOutMenu(ScreenUtil::Orientation orientation) {
+void MainMenuUI::LayOutMenu(ScreenUtil::Orientation orientation, float inset) {
     bool portrait = orientation == ScreenUtil::Orientation::Portrait;
+    // In landscape the network row sits low in the menu, but never closer than 20 units to the
+    // share row, which the banner pushes up; the main buttons go up with it.
+    float netY = -110;
+    if (!portrait) {
+        UIController* c = UIController::Instance();
+        float scale = c ? c->canvasScaler() : 0;
+        float height = scale > 0 ? static_cast<float>(ScreenUtil::height()) / scale : 1080;
+        float centre = height * 0.5f + inset * 0.5f + 50;
+        float shareRowTop = inset + 250 + 120;
+        netY = std::max(-110.0f, shareRowTop + 20 - centre + 55);
+    }
     engine::GameObject* m = panel->Find("Menu");
     auto* rect = m ? m->GetComponent<engine::RectTransform>() : nullptr;
     if (!rect) return;
     rect->sizeDelta = portrait ? engine::Vector2{820, 800} : engine::Vector2{1540, 400};
-    Place(m->Find("Singleplayer"), portrait ? engine::Vector2{0, 300} : engine::Vector2{-390, 130},
-          portrait ? engine::Vector2{820, 180} : engine::Vector2{740, 160});
-    Place(m->Find("Settings"), portrait ? engine::Vector2{0, -290} : engine::Vector2{390, 130},
-          portrait ? engine::Vector2{820, 160} : engine::Vector2{740, 160});
+    Place(m->Find("Singleplayer"), portrait ? engine::Vector2{0, 300} : engine::Vector2{-390, netY + 200},
+          portrait ? engine::Vector2{820, 180} : engine::Vector2{740, 140});
+    Place(m->Find("Settings"), portrait ? engine::Vector2{0, -290} : engine::Vector2{390, netY + 200},
+          portrait ? engine::Vector2{820, 160} : engine::Vector2{740, 140});
     engine::GameObject* mp = m->Find("Multiplayer");
-    Place(mp, portrait ? engine::Vector2{0, 10} : engine::Vector2{0, -80},
+    Place(mp, portrait ? engine::Vector2{0, 10} : engine::Vector2{0, netY + 30},
           portrait ? engine::Vector2{820, 300} : engine::Vector2{1540, 180});
     if (mp) {
         Place(mp->Find("Caption"), portrait ? engine::Vector2{0, 105} : engine::Vector2{0, 62},
@@ -167,9 +179,9 @@ void MainMenuUI::LayOutMenu(ScreenUtil::Orientation orientation) {
                   portrait ? engine::Vector2{-275.0f + 275.0f * i, -40} : engine::Vector2{-340.0f + 340.0f * i, -30},
                   portrait ? engine::Vector2{255, 140} : engine::Vector2{310, 110});
     }
-    Place(panel->Find("Title"), portrait ? engine::Vector2{0, -150} : engine::Vector2{0, -40},
-          portrait ? engine::Vector2{0, 200} : engine::Vector2{0, 170});
-    SetFont(panel->Find("Title"), portrait ? 140 : 110);
+    Place(panel->Find("Title"), portrait ? engine::Vector2{0, -150} : engine::Vector2{0, -25},
+          portrait ? engine::Vector2{0, 200} : engine::Vector2{-700, 150});
+    SetFont(panel->Find("Title"), portrait ? 140 : 104);
     if (engine::GameObject* sub = panel->Find("Subtitle")) sub->SetActive(portrait);
 }
 

@@ -51,7 +51,7 @@ public:
 private:
     engine::Routine ShowLater(std::string toastText);
     void SetSoundIcon(int index);
-    void LayOutMenu(ScreenUtil::Orientation orientation);
+    void LayOutMenu(ScreenUtil::Orientation orientation, float inset);
     bool OpenPage(const char* settingKey, const char* operation);
 };
 

@@ -371,3 +371,46 @@ TEST_F(HelpTest, TheHelpScrollsByWheelAndDragAndBackReturnsToTheMenu) {
 }
 
 }  // namespace
+
+namespace {
+
+struct MenuLayoutTest : MenuFixture {};
+
+// Every button of the menu, and the title, on screen and clear of each other, with and without a
+// banner, in both orientations and on small and large screens.
+TEST_F(MenuLayoutTest, NothingOverlapsInEitherOrientationWithOrWithoutABanner) {
+    const engine::ScreenInfo screens[] = {{540, 960, 160}, {960, 540, 160}, {1080, 1920, 420},
+                                          {1920, 1080, 160}, {1280, 720, 160}, {2560, 1600, 300}};
+    for (engine::ScreenInfo screen : screens)
+        for (float bannerUnits : {0.0f, 90.0f}) {
+            Boot({}, {}, screen);
+            auto scope = Scope();
+            float scale = ui::UIController::Instance()->canvasScaler();
+            ads::Ads::Instance()->SetBannerState(bannerUnits > 0, false, bannerUnits * scale);
+            services::EventHandler::OnAdBannerVisibilityChanged(bannerUnits > 0);
+            std::vector<engine::GameObject*> parts;
+            std::vector<engine::Button*> buttons;
+            At("MainMenuPanel")->GetComponentsInChildren(buttons);
+            for (engine::Button* b : buttons) parts.push_back(&b->Object());
+            parts.push_back(At("MainMenuPanel/Title"));
+            engine::Rect area{0, bannerUnits * scale, static_cast<float>(screen.width),
+                              static_cast<float>(screen.height) - bannerUnits * scale};
+            for (size_t i = 0; i < parts.size(); ++i) {
+                engine::Rect r = parts[i]->GetComponent<engine::RectTransform>()->ScreenRect();
+                SCOPED_TRACE(std::to_string(screen.width) + "x" + std::to_string(screen.height) + " banner " +
+                             std::to_string(bannerUnits) + " " + parts[i]->Name());
+                EXPECT_GE(r.x, area.x - 0.5f);
+                EXPECT_GE(r.y, area.y - 0.5f);
+                EXPECT_LE(r.x + r.width, area.x + area.width + 0.5f);
+                EXPECT_LE(r.y + r.height, area.y + area.height + 0.5f);
+                for (size_t j = i + 1; j < parts.size(); ++j) {
+                    engine::Rect o = parts[j]->GetComponent<engine::RectTransform>()->ScreenRect();
+                    bool overlap = r.x < o.x + o.width && o.x < r.x + r.width && r.y < o.y + o.height &&
+                                   o.y < r.y + r.height;
+                    EXPECT_FALSE(overlap) << "with " << parts[j]->Name();
+                }
+            }
+        }
+}
+
+}  // namespace
