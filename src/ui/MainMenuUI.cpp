@@ -162,12 +162,12 @@ void MainMenuUI::LayOutMenu(ScreenUtil::Orientation orientation, float inset) {
     auto* rect = m ? m->GetComponent<engine::RectTransform>() : nullptr;
     if (!rect) return;
     rect->sizeDelta = portrait ? engine::Vector2{820, 800} : engine::Vector2{1540, 400};
-    Place(m->Find("Singleplayer"), portrait ? engine::Vector2{0, 300} : engine::Vector2{-390, netY + 200},
+    Place(m->Find("Singleplayer"), portrait ? engine::Vector2{0, 255} : engine::Vector2{-390, netY + 200},
           portrait ? engine::Vector2{820, 180} : engine::Vector2{740, 140});
-    Place(m->Find("Settings"), portrait ? engine::Vector2{0, -290} : engine::Vector2{390, netY + 200},
+    Place(m->Find("Settings"), portrait ? engine::Vector2{0, -305} : engine::Vector2{390, netY + 200},
           portrait ? engine::Vector2{820, 160} : engine::Vector2{740, 140});
     engine::GameObject* mp = m->Find("Multiplayer");
-    Place(mp, portrait ? engine::Vector2{0, 10} : engine::Vector2{0, netY + 30},
+    Place(mp, portrait ? engine::Vector2{0, -15} : engine::Vector2{0, netY + 30},
           portrait ? engine::Vector2{820, 300} : engine::Vector2{1540, 180});
     if (mp) {
         Place(mp->Find("Caption"), portrait ? engine::Vector2{0, 105} : engine::Vector2{0, 62},
