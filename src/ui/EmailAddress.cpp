@@ -11,7 +11,7 @@ namespace ui {
 // an expression. Letter classes list both cases instead of matching caselessly: PCRE2's caseless
 // Unicode mode would let characters such as the Kelvin sign pass for basic Latin letters.
 const char* const EMAIL_PATTERN =
-    R"re(^(?(?=")(".+?(?<!\\)"@)|(([0-9a-zA-Z]((\.(?!\.))|[-!#\$%&'\*\+/=\?\^`\{\}\|~\w])*)(?<=[0-9a-zA-Z])@))re"
+    R"re(^(?(?=")(".+?(?<!\\)"@)|(([0-9a-zA-Z]((\.(?!\.))|[-!#\$%&'\*\+/=\?\^`\{\}\|~\w])*)(?<=[0-9a-zA-Z])@)))re"
     R"re((?(?=\[)(\[(\d{1,3}\.){3}\d{1,3}\])|(([0-9a-zA-Z][-\w]*[0-9a-zA-Z]*\.)+[a-zA-Z0-9][\-a-zA-Z0-9]{0,22}[a-zA-Z0-9]))$)re";
 
 namespace {
