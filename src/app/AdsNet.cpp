@@ -78,10 +78,12 @@ void RegisterAdsAndNet() {
     services::RegisterGameManagerOperations();
 
     ScriptVerb adsVerb;
-    adsVerb.minArgs = 2;
+    adsVerb.minArgs = 1;
     adsVerb.maxArgs = 2;
     adsVerb.check = [](const ScriptCommand& c) -> std::string {
         const std::string& what = c.args[0];
+        if (what == "leave") return c.args.size() == 1 ? "" : "ads leave takes nothing";
+        if (c.args.size() != 2) return "ads takes banner|interstitial load|fail|hold, height PIXELS, or leave";
         const std::string& how = c.args[1];
         if (what == "banner" || what == "interstitial") {
             if (how != "load" && how != "fail" && how != "hold")
@@ -95,9 +97,18 @@ void RegisterAdsAndNet() {
                 return "ads height takes a pixel height from 0 to 16384";
             return {};
         }
-        return "ads takes banner|interstitial load|fail|hold, or height PIXELS";
+        return "ads takes banner|interstitial load|fail|hold, height PIXELS, or leave";
     };
     adsVerb.run = [](HeadlessRunner& runner, engine::World& world, const ScriptCommand& c, std::string& reason) {
+        if (c.args[0] == "leave") {
+            // What leaving a game for the main menu, or leaving a match, asks of the ad manager.
+            {
+                engine::World::Scope scope(world);
+                if (ads::Ads* a = ads::Ads::Instance()) a->ShowInterstitial();
+            }
+            runner.RunFrames(1);
+            return true;
+        }
         auto* sdk = dynamic_cast<engine::FakeAdSdk*>(&world.AdSdk());
         if (!sdk) {
             reason = "ads: the scripted SDK is not in use (run with --ads fake)";
