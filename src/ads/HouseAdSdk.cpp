@@ -149,10 +149,10 @@ private:
         float h = HeightInPixels();
         mBanner->sizeDelta = {0, h};
         float width = static_cast<float>(mRoot->GetWorld().Screen().width);
-        // One line: a bold character takes about 0.62 em; at most a third of the height.
+        // One line: a bold character takes about 0.62 em; at most 0.42 of the height.
         float chars = static_cast<float>(engine::InputField::CharacterCount(HouseAdSdk::BANNER_TEXT));
         float byWidth = width * 0.9f / (chars * 0.62f);
-        mText->fontSize = std::max(8, static_cast<int>(std::min(h * 0.36f, byWidth)));
+        mText->fontSize = std::max(8, static_cast<int>(std::min(h * 0.42f, byWidth)));
     }
 
     HouseAdSdk* mSdk;
@@ -219,7 +219,7 @@ private:
         cardImage.cornerRadius = 36;
 
         engine::Text& titleText =
-            Label(card, "Title", HouseAdSdk::INTERSTITIAL_TITLE, CARD_INK, 52, engine::FontStyle::Bold);
+            Label(card, "Title", HouseAdSdk::INTERSTITIAL_TITLE, CARD_INK, 46, engine::FontStyle::Bold);
         Rect(titleText.Object(), {0, 1}, {1, 1}).sizeDelta = {-80, 150};
         titleText.GetRectTransform()->pivot = {0.5f, 1};
         titleText.GetRectTransform()->anchoredPosition = {0, -110};
