@@ -130,7 +130,7 @@ public:
             mSdk = nullptr;
         }
         if (mRoot) {
-            if (auto* frame = mRoot->GetComponent<HouseAdFrame>()) frame->gone = nullptr;
+            if (auto* frame = mRoot->GetComponent<HouseAdFrame>()) frame->gone = frame->layOut = nullptr;
             mRoot->Destroy();
             mRoot = nullptr;
         }
@@ -194,7 +194,7 @@ public:
 private:
     void Close() {
         if (!mRoot) return;
-        if (auto* frame = mRoot->GetComponent<HouseAdFrame>()) frame->gone = nullptr;
+        if (auto* frame = mRoot->GetComponent<HouseAdFrame>()) frame->gone = frame->layOut = nullptr;
         mRoot->Destroy();
         mRoot = nullptr;
     }

@@ -79,6 +79,21 @@ TEST(HouseAds, TheBannerSitsAtTheBottomAndOpensTheStorePage) {
     EXPECT_EQ(s.opener->opened[0], s.world->Setting("store_url"));
 }
 
+TEST(HouseAds, ATurnReplacesTheBannerWithOneSizedForTheNewOrientation) {
+    SceneWithAds s(std::make_shared<ads::HouseAdSdk>(), 1080, 1920, 441);
+    ASSERT_NEAR(s.Banner(), 50 * 441 / 160.0f, 0.01);
+    s.world->SetScreen({1920, 1080, 441});
+    s.Frames(20);
+    int banners = 0;
+    for (const auto& o : s.world->Root().Children()) banners += o->Name() == "HouseAdBanner" && !o->IsDestroyed();
+    EXPECT_EQ(banners, 1);
+    EXPECT_TRUE(s.Ads()->IsBannerVisible());
+    EXPECT_NEAR(s.Banner(), 32 * 441 / 160.0f, 0.01) << "a 5-inch phone in landscape";
+    engine::Rect r = s.world->Find("HouseAdBanner/Banner")->GetComponent<engine::RectTransform>()->ScreenRect();
+    EXPECT_NEAR(r.height, s.Banner(), 0.01);
+    EXPECT_FLOAT_EQ(r.width, 1920);
+}
+
 TEST(HouseAds, TheInterstitialCoversTheScreenUntilItsCloseButton) {
     SceneWithAds s(std::make_shared<ads::HouseAdSdk>(), 1080, 1920, 420);
     s.StartGame(1);  // a game start asks for one
