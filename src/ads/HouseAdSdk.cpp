@@ -185,6 +185,11 @@ public:
     }
 
     void Deliver() {
+        // As over a phone's full-screen ad, the back key closes the ad and goes no further.
+        if (mRoot && mRoot->GetWorld().GetInput().GetEscapeDown()) {
+            mRoot->GetWorld().GetInput().ConsumeEscape();
+            Close();
+        }
         if (!mPending) return;
         mPending = false;
         mLoaded = true;

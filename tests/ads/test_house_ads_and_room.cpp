@@ -115,6 +115,20 @@ TEST(HouseAds, TheInterstitialCoversTheScreenUntilItsCloseButton) {
     s.Click(close);
     EXPECT_EQ(s.world->Find("HouseAdInterstitial"), nullptr);
     EXPECT_TRUE(s.opener->opened.empty());
+
+    // The back key closes the next one and reaches nothing under it.
+    s.StartGame(1);
+    {
+        engine::World::Scope scope(*s.world);
+        s.Ads()->ShowInterstitial();
+    }
+    s.Frames(1);
+    ASSERT_NE(s.world->Find("HouseAdInterstitial"), nullptr);
+    s.world->GetInput().QueueEscape();
+    s.Frames(2);
+    EXPECT_EQ(s.world->Find("HouseAdInterstitial"), nullptr);
+    EXPECT_FALSE(s.world->Find("UI/Canvas/QuitToMainMenuPanel")->ActiveSelf());
+    EXPECT_EQ(s.world->GetInstance<ui::UIController>()->ActivePanel()->Name(), "GamePanel");
 }
 
 TEST(HouseAds, AdsOffLeavesTheSceneWithoutAds) {
