@@ -114,16 +114,16 @@ engine::Routine GameManager::UploadFeedback(engine::FormFields form) {
     co_await engine::Wait::Request(request);
     --mUploadsRunning;
     ui::Toast* toast = ui::Toast::Instance();
-    ui::FeedbackUI* form_ = ui::FeedbackUI::Instance();
+    ui::FeedbackUI* feedbackForm = ui::FeedbackUI::Instance();
     if (RequestSucceeded(*request)) {
         if (toast) toast->Show(FEEDBACK_SENT_TEXT, ui::Toast::DURATION_LONG);
-        if (form_) {
-            form_->ClearFeedback();
-            form_->Hide();
+        if (feedbackForm) {
+            feedbackForm->ClearFeedback();
+            feedbackForm->Hide();
         }
     } else {
         if (toast) toast->Show(FEEDBACK_FAILED_TEXT, ui::Toast::DURATION_LONG);
-        if (form_) form_->EnableSend();
+        if (feedbackForm) feedbackForm->EnableSend();
     }
 }
 
