@@ -229,6 +229,33 @@ TEST_F(FeedbackForm, TheFormFitsAboveTheBannerInBothOrientations) {
     }
 }
 
+TEST(WebTimeouts, TheDeploymentSetsThemAndABadValueFallsBackRatherThanWaitingForEver) {
+    struct Case {
+        const char* connect;
+        const char* total;
+        double connectSeconds, totalSeconds;
+    };
+    const Case cases[] = {{"2.5", "7", 2.5, 7}, {"abc", "-1", 10, 30}, {"0", "inf", 10, 30}, {"", "", 10, 30}};
+    for (const Case& c : cases) {
+        app::AppOptions options;
+        options.headless = true;
+        options.settingOverrides = {std::string("http_connect_timeout=") + c.connect,
+                                    std::string("http_total_timeout=") + c.total};
+        engine::WorldServices s;
+        auto http = std::make_shared<engine::FakeHttpClient>();
+        s.http = http;
+        std::string error;
+        auto world = app::CreateAppWorld(options, s, error);
+        ASSERT_TRUE(world) << error;
+        world->Step(1.0f / 60);  // the start-up probe
+        ASSERT_EQ(http->Calls().size(), 1u);
+        EXPECT_EQ(http->Calls()[0].method, "GET");
+        EXPECT_EQ(http->Calls()[0].url, world->Setting("probe_url"));
+        EXPECT_DOUBLE_EQ(http->Calls()[0].connectTimeoutSeconds, c.connectSeconds) << c.connect;
+        EXPECT_DOUBLE_EQ(http->Calls()[0].timeoutSeconds, c.totalSeconds) << c.total;
+    }
+}
+
 TEST(GameName, WordsRunTogetherEachCapitalised) {
     using services::GameManager;
     EXPECT_EQ(GameManager::GetGameNameNoSpaceFormat("big board GAME"), "BigBoardGame");
