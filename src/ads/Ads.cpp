@@ -11,7 +11,9 @@
 
 namespace ads {
 
-Ads* Ads::Instance() { return engine::InstanceOf<Ads>(); }
+Ads* Ads::Instance() {
+    return engine::InstanceOf<Ads>();
+}
 
 void Ads::Awake() {
     GetWorld().SetInstance(this);
@@ -133,7 +135,9 @@ bool Ads::IsBannerLoading() const {
     return g.HasBanner() && g.IsBannerLoading();
 }
 
-bool Ads::IsGoogleBannerVisible() const { return !mOff && GetWorld().Local<GoogleAds>().BannerVisible(); }
+bool Ads::IsGoogleBannerVisible() const {
+    return !mOff && GetWorld().Local<GoogleAds>().BannerVisible();
+}
 
 float Ads::BannerHeight() const {
     if (mStandIn) return mStandIn->visible ? mStandIn->height : 0;
@@ -143,10 +147,13 @@ float Ads::BannerHeight() const {
 }
 
 bool Ads::ShowBannerWhenReady() const {
-    return !mOff && bannerAdProvider == AdProvider::Google && GetWorld().Local<GoogleAds>().ShowBannerWhenReady();
+    return !mOff && bannerAdProvider == AdProvider::Google &&
+           GetWorld().Local<GoogleAds>().ShowBannerWhenReady();
 }
 
-void Ads::SetShowBannerWhenReady(bool value) { GetWorld().Local<GoogleAds>().SetShowBannerWhenReady(value); }
+void Ads::SetShowBannerWhenReady(bool value) {
+    GetWorld().Local<GoogleAds>().SetShowBannerWhenReady(value);
+}
 
 bool Ads::IsInterstitialLoaded() const {
     if (mOff || interstitialAdProvider != AdProvider::Google) return false;

@@ -9,9 +9,13 @@ namespace ads {
 
 using ui::ScreenUtil;
 
-GoogleAds& GoogleAds::Instance() { return engine::World::Current()->Local<GoogleAds>(); }
+GoogleAds& GoogleAds::Instance() {
+    return engine::World::Current()->Local<GoogleAds>();
+}
 
-GoogleAds::~GoogleAds() { Release(); }
+GoogleAds::~GoogleAds() {
+    Release();
+}
 
 namespace {
 engine::IAdSdk* Sdk() {
@@ -52,8 +56,10 @@ void GoogleAds::HandleOnAdLoaded(const engine::AdLoadEvent& args) {
     }
     mBannerLoaded = true;
     mIsBannerLoading = false;
-    if (mShowBannerWhenReady) ShowBanner();
-    else HideBanner();
+    if (mShowBannerWhenReady)
+        ShowBanner();
+    else
+        HideBanner();
 }
 
 void GoogleAds::HandleOnAdFailedToLoad(const engine::AdLoadEvent&) {
@@ -140,7 +146,9 @@ void GoogleAds::RequestInterstitial() {
     mInterstitial = sdk->CreateInterstitial(Setting("ad_interstitial_unit"));
     if (!mInterstitial) return;
     mInterstitial->onAdLoaded = [this](const engine::AdLoadEvent& e) { HandleInterstitialOnAdLoaded(e); };
-    mInterstitial->onAdFailedToLoad = [this](const engine::AdLoadEvent& e) { HandleInterstitialOnAdFailedToLoad(e); };
+    mInterstitial->onAdFailedToLoad = [this](const engine::AdLoadEvent& e) {
+        HandleInterstitialOnAdFailedToLoad(e);
+    };
 }
 
 void GoogleAds::LoadInterstitial() {
@@ -166,7 +174,9 @@ void GoogleAds::HandleInterstitialOnAdFailedToLoad(const engine::AdLoadEvent&) {
     if (Ads* a = Ads::Instance()) a->GoogleInterstitialFailedToLoad();
 }
 
-bool GoogleAds::IsInterstitialLoaded() const { return mInterstitial && mInterstitial->IsLoaded(); }
+bool GoogleAds::IsInterstitialLoaded() const {
+    return mInterstitial && mInterstitial->IsLoaded();
+}
 
 bool GoogleAds::ShowInterstitial() {
     if (!mInterstitial || !mInterstitial->IsLoaded()) return false;

@@ -257,7 +257,8 @@ private:
         closeImage.color = CLOSE_COLOUR;
         closeImage.cornerRadius = 38;
         close.AddComponent<engine::Button>().onClick.AddListener([this] { Close(); });
-        Label(close, "Text", std::string("\u2715 ") + HouseAdSdk::CLOSE_TEXT, WHITE, 34, engine::FontStyle::Bold);
+        Label(close, "Text", std::string("\u2715 ") + HouseAdSdk::CLOSE_TEXT, WHITE, 34,
+              engine::FontStyle::Bold);
 
         auto& frame = mRoot->AddComponent<HouseAdFrame>();
         frame.layOut = [this] { LayOut(); };
@@ -288,7 +289,8 @@ void HouseAdSdk::Initialize(std::function<void()> onComplete) {
     if (onComplete) onComplete();
 }
 
-std::unique_ptr<engine::IBannerAd> HouseAdSdk::CreateBanner(const std::string&, engine::AdSize, engine::AdPosition) {
+std::unique_ptr<engine::IBannerAd> HouseAdSdk::CreateBanner(const std::string&, engine::AdSize,
+                                                            engine::AdPosition) {
     return std::make_unique<HouseBannerAd>(*this);
 }
 

@@ -57,9 +57,14 @@ nlohmann::ordered_json DumpAds(engine::World& world) {
     if (!a) return nullptr;
     ads::GoogleAds& g = world.Local<ads::GoogleAds>();
     double height = std::round(static_cast<double>(a->BannerHeight()) * 100.0) / 100.0;
-    return {{"banner", {{"loaded", a->Enabled() && g.IsBannerLoaded()}, {"shown", a->IsBannerVisible()}, {"height", height}}},
+    return {{"banner",
+             {{"loaded", a->Enabled() && g.IsBannerLoaded()},
+              {"shown", a->IsBannerVisible()},
+              {"height", height}}},
             {"interstitial",
-             {{"requested", a->InterstitialRequested()}, {"loaded", a->IsInterstitialLoaded()}, {"shown", g.InterstitialsShown()}}}};
+             {{"requested", a->InterstitialRequested()},
+              {"loaded", a->IsInterstitialLoaded()},
+              {"shown", g.InterstitialsShown()}}}};
 }
 
 nlohmann::ordered_json DumpNet(engine::World&) {
@@ -83,7 +88,8 @@ void RegisterAdsAndNet() {
     adsVerb.check = [](const ScriptCommand& c) -> std::string {
         const std::string& what = c.args[0];
         if (what == "leave") return c.args.size() == 1 ? "" : "ads leave takes nothing";
-        if (c.args.size() != 2) return "ads takes banner|interstitial load|fail|hold, height PIXELS, or leave";
+        if (c.args.size() != 2)
+            return "ads takes banner|interstitial load|fail|hold, height PIXELS, or leave";
         const std::string& how = c.args[1];
         if (what == "banner" || what == "interstitial") {
             if (how != "load" && how != "fail" && how != "hold")
@@ -99,7 +105,8 @@ void RegisterAdsAndNet() {
         }
         return "ads takes banner|interstitial load|fail|hold, height PIXELS, or leave";
     };
-    adsVerb.run = [](HeadlessRunner& runner, engine::World& world, const ScriptCommand& c, std::string& reason) {
+    adsVerb.run = [](HeadlessRunner& runner, engine::World& world, const ScriptCommand& c,
+                     std::string& reason) {
         if (c.args[0] == "leave") {
             // What leaving a game for the main menu, or leaving a match, asks of the ad manager.
             {
@@ -137,11 +144,13 @@ void RegisterAdsAndNet() {
         }
         long status = 0;
         if (c.args[0] == "answer" && c.args.size() == 2 &&
-            (c.args[1] == "fail" || c.args[1] == "hold" || c.args[1] == "release" || ParseStatus(c.args[1], status)))
+            (c.args[1] == "fail" || c.args[1] == "hold" || c.args[1] == "release" ||
+             ParseStatus(c.args[1], status)))
             return {};
         return "net takes answer STATUS|fail|hold|release, or probe [info]";
     };
-    netVerb.run = [](HeadlessRunner& runner, engine::World& world, const ScriptCommand& c, std::string& reason) {
+    netVerb.run = [](HeadlessRunner& runner, engine::World& world, const ScriptCommand& c,
+                     std::string& reason) {
         if (c.args[0] == "probe") {
             engine::World::Scope scope(world);
             services::GameManager* m = services::GameManager::Instance();
@@ -180,7 +189,8 @@ void RegisterAdsAndNet() {
     feedbackVerb.check = [](const ScriptCommand& c) -> std::string {
         return c.args[0] == "show" || c.args[0] == "hide" ? "" : "feedback takes show or hide";
     };
-    feedbackVerb.run = [](HeadlessRunner& runner, engine::World& world, const ScriptCommand& c, std::string& reason) {
+    feedbackVerb.run = [](HeadlessRunner& runner, engine::World& world, const ScriptCommand& c,
+                          std::string& reason) {
         {
             engine::World::Scope scope(world);
             ui::FeedbackUI* f = ui::FeedbackUI::Instance();
@@ -188,8 +198,10 @@ void RegisterAdsAndNet() {
                 reason = "feedback: the scene has no feedback form";
                 return false;
             }
-            if (c.args[0] == "show") f->Show();
-            else f->Hide();
+            if (c.args[0] == "show")
+                f->Show();
+            else
+                f->Hide();
         }
         runner.RunFrames(1);
         return true;

@@ -57,7 +57,8 @@ public:
     virtual ~IAdSdk() = default;
     // May complete later; banner loading does not wait for it.
     virtual void Initialize(std::function<void()> onComplete) = 0;
-    virtual std::unique_ptr<IBannerAd> CreateBanner(const std::string& adUnitId, AdSize size, AdPosition position) = 0;
+    virtual std::unique_ptr<IBannerAd> CreateBanner(const std::string& adUnitId, AdSize size,
+                                                    AdPosition position) = 0;
     virtual std::unique_ptr<IInterstitialAd> CreateInterstitial(const std::string& adUnitId) = 0;
     // Called by the world once per frame on the main thread: notifications that an SDK received
     // elsewhere are handed to their handlers here.

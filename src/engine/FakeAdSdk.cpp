@@ -154,7 +154,8 @@ void FakeAdSdk::DispatchNotifications() {
         if (h) h({o != Outcome::Load, o == Outcome::Load ? "" : "no fill"});
     }
     for (FakeInterstitialAd* i : std::vector<FakeInterstitialAd*>(mInterstitials)) {
-        if (std::find(mInterstitials.begin(), mInterstitials.end(), i) == mInterstitials.end() || i->pending == 0)
+        if (std::find(mInterstitials.begin(), mInterstitials.end(), i) == mInterstitials.end() ||
+            i->pending == 0)
             continue;
         Outcome o = Next(interstitialQueue, interstitialOutcome);
         if (o == Outcome::Hold) continue;

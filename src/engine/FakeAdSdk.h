@@ -24,7 +24,8 @@ public:
     FakeAdSdk& operator=(const FakeAdSdk&) = delete;
 
     void Initialize(std::function<void()> onComplete) override;
-    std::unique_ptr<IBannerAd> CreateBanner(const std::string& adUnitId, AdSize size, AdPosition position) override;
+    std::unique_ptr<IBannerAd> CreateBanner(const std::string& adUnitId, AdSize size,
+                                            AdPosition position) override;
     std::unique_ptr<IInterstitialAd> CreateInterstitial(const std::string& adUnitId) override;
     void DispatchNotifications() override;
 

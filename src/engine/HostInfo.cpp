@@ -32,7 +32,9 @@ std::string ReadSmall(const std::filesystem::path& file) {
     return text;
 }
 
-std::string FirstLine(const std::string& text) { return text.substr(0, text.find('\n')); }
+std::string FirstLine(const std::string& text) {
+    return text.substr(0, text.find('\n'));
+}
 
 }  // namespace
 
@@ -43,10 +45,13 @@ std::string OsReleaseName(const std::string& text) {
         size_t eq = line.find('=');
         if (eq == std::string::npos) continue;
         std::string key = line.substr(0, eq), value = line.substr(eq + 1);
-        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+        if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+            value.back() == value.front())
             value = value.substr(1, value.size() - 2);
-        if (key == "PRETTY_NAME") pretty = value;
-        else if (key == "NAME") name = value;
+        if (key == "PRETTY_NAME")
+            pretty = value;
+        else if (key == "NAME")
+            name = value;
     }
     return Clean(pretty.empty() ? name : pretty);
 }

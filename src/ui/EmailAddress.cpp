@@ -53,8 +53,8 @@ bool IsValidEmailAddress(std::string_view address) {
         pcre2_match_data_create_from_pattern(p.code, nullptr), &pcre2_match_data_free);
     if (!data) return false;
     // Any negative result (no match, bad UTF-8, the match limit) refuses the address.
-    int rc = pcre2_match(p.code, reinterpret_cast<PCRE2_SPTR>(address.data()), address.size(), 0, 0, data.get(),
-                         p.context);
+    int rc = pcre2_match(p.code, reinterpret_cast<PCRE2_SPTR>(address.data()), address.size(), 0, 0,
+                         data.get(), p.context);
     return rc > 0;
 }
 

@@ -26,7 +26,9 @@ const engine::Color BLACK{0, 0, 0, 1};
 const engine::Color RED{1, 0, 0, 1};
 }  // namespace
 
-FeedbackUI* FeedbackUI::Instance() { return engine::InstanceOf<FeedbackUI>(); }
+FeedbackUI* FeedbackUI::Instance() {
+    return engine::InstanceOf<FeedbackUI>();
+}
 
 void FeedbackUI::Awake() {
     GetWorld().SetInstance(this);
@@ -45,10 +47,13 @@ void FeedbackUI::Awake() {
     SetEnabled(false);
 }
 
-void FeedbackUI::OnDestroy() { GetWorld().ClearInstance(this); }
+void FeedbackUI::OnDestroy() {
+    GetWorld().ClearInstance(this);
+}
 
 void FeedbackUI::OnEnable() {
-    services::EventHandler::onAdBannerVisibilityChanged().Add(this, &BANNER_LISTENER, [this](bool) { LayOut(); });
+    services::EventHandler::onAdBannerVisibilityChanged().Add(this, &BANNER_LISTENER,
+                                                              [this](bool) { LayOut(); });
     services::EventHandler::onScreenOrientationChanged().Add(this, &ORIENTATION_LISTENER,
                                                              [this](ScreenUtil::Orientation) { LayOut(); });
 }
@@ -119,11 +124,11 @@ void FeedbackUI::LayOut() {
 }
 
 void RegisterFeedbackUI() {
-    engine::SceneLoader::RegisterComponent("FeedbackUI", [](engine::GameObject& o, const YAML::Node& n,
-                                                            engine::SceneLoader& l) {
-        if (!l.CheckFields(n, std::vector<std::string_view>{})) return;
-        o.AddComponent<FeedbackUI>();
-    });
+    engine::SceneLoader::RegisterComponent(
+        "FeedbackUI", [](engine::GameObject& o, const YAML::Node& n, engine::SceneLoader& l) {
+            if (!l.CheckFields(n, std::vector<std::string_view>{})) return;
+            o.AddComponent<FeedbackUI>();
+        });
     auto bind = [](const char* name, void (FeedbackUI::*op)()) {
         engine::OperationRegistry::Register(name, [op](engine::GameObject&, const engine::OperationArgs&) {
             if (FeedbackUI* f = FeedbackUI::Instance()) (f->*op)();

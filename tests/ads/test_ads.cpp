@@ -45,12 +45,10 @@ struct AdsFixture : ::testing::Test {
         world->SetScreen({1080, 1920, 420});
         engine::World::Scope scope(*world);
         ads = &world->CreateObject("Managers").AddComponent<Ads>();
-        EventHandler::onAdBannerVisibilityChanged().Add(this, &op, [this](bool v) {
-            events.push_back(v ? "banner true" : "banner false");
-        });
-        EventHandler::onScreenOrientationChanged().Add(this, &op, [this](ui::ScreenUtil::Orientation) {
-            events.push_back("orientation");
-        });
+        EventHandler::onAdBannerVisibilityChanged().Add(
+            this, &op, [this](bool v) { events.push_back(v ? "banner true" : "banner false"); });
+        EventHandler::onScreenOrientationChanged().Add(
+            this, &op, [this](ui::ScreenUtil::Orientation) { events.push_back("orientation"); });
     }
     void SetUp() override { Make(); }
     void Frames(int n) {
@@ -239,9 +237,10 @@ TEST_F(AdsFixture, ResumingReloadsAnUnshownInterstitialOnlyWhenOldAndTheAppHasRu
         Frames(1);
         ASSERT_TRUE(ads->IsInterstitialLoaded()) << c.name;
         world->Step(DT, static_cast<float>(c.runSeconds));
-        std::string stamp = c.stamp ? c.stamp
-                                    : ads::FileTime::Format(std::chrono::system_clock::now() -
-                                                            std::chrono::seconds(static_cast<long>(c.minutesAgo * 60)));
+        std::string stamp =
+            c.stamp ? c.stamp
+                    : ads::FileTime::Format(std::chrono::system_clock::now() -
+                                            std::chrono::seconds(static_cast<long>(c.minutesAgo * 60)));
         {
             engine::World::Scope scope(*world);
             services::Prefs::Save(Ads::INTERSTITIAL_TIME_KEY, stamp);
@@ -250,8 +249,10 @@ TEST_F(AdsFixture, ResumingReloadsAnUnshownInterstitialOnlyWhenOldAndTheAppHasRu
         EXPECT_EQ(sdk->interstitialLoads, 1) << c.name << ": pausing does nothing";
         world->Pause(false);
         EXPECT_EQ(sdk->interstitialLoads, c.reloads ? 2 : 1) << c.name;
-        if (c.reloads) EXPECT_NE(Stamp(), stamp) << c.name << ": restamped";
-        else EXPECT_EQ(Stamp(), stamp) << c.name;
+        if (c.reloads)
+            EXPECT_NE(Stamp(), stamp) << c.name << ": restamped";
+        else
+            EXPECT_EQ(Stamp(), stamp) << c.name;
         engine::World::Scope scope(*world);
         ui::Toast* toast = ui::Toast::Instance();
         EXPECT_TRUE(!toast || toast->CurrentText().empty()) << c.name;
@@ -299,8 +300,7 @@ TEST(BannerHeight, EstimatesForScreensAndTheSdkMeasureWins) {
         {2400, 1080, 400, 50},  // 6.6" phone, landscape: 432 points
         {1280, 720, 160, 50},   // 9.2" screen, 720 points high
         {1000, 1000, 0, 90},    // no density: a square is landscape, 1000 pixels high
-        {600, 400, 0, 32},
-        {900, 700, 0, 50},
+        {600, 400, 0, 32},     {900, 700, 0, 50},
         {1080, 1920, 0, 90},  // portrait without metrics, over 1080 pixels high
         {720, 1080, 0, 50},   // portrait without metrics, up to 1080 pixels high
     };

@@ -23,7 +23,8 @@ struct SceneWithAds {
     std::unique_ptr<engine::World> world;
     std::shared_ptr<engine::FakeUrlOpener> opener = std::make_shared<engine::FakeUrlOpener>();
 
-    SceneWithAds(std::shared_ptr<engine::IAdSdk> sdk, int w, int h, float dpi, const char* adsSetting = "house") {
+    SceneWithAds(std::shared_ptr<engine::IAdSdk> sdk, int w, int h, float dpi,
+                 const char* adsSetting = "house") {
         app::AppOptions options;
         options.headless = true;
         options.screenWidth = w;
@@ -85,11 +86,13 @@ TEST(HouseAds, ATurnReplacesTheBannerWithOneSizedForTheNewOrientation) {
     s.world->SetScreen({1920, 1080, 441});
     s.Frames(20);
     int banners = 0;
-    for (const auto& o : s.world->Root().Children()) banners += o->Name() == "HouseAdBanner" && !o->IsDestroyed();
+    for (const auto& o : s.world->Root().Children())
+        banners += o->Name() == "HouseAdBanner" && !o->IsDestroyed();
     EXPECT_EQ(banners, 1);
     EXPECT_TRUE(s.Ads()->IsBannerVisible());
     EXPECT_NEAR(s.Banner(), 32 * 441 / 160.0f, 0.01) << "a 5-inch phone in landscape";
-    engine::Rect r = s.world->Find("HouseAdBanner/Banner")->GetComponent<engine::RectTransform>()->ScreenRect();
+    engine::Rect r =
+        s.world->Find("HouseAdBanner/Banner")->GetComponent<engine::RectTransform>()->ScreenRect();
     EXPECT_NEAR(r.height, s.Banner(), 0.01);
     EXPECT_FLOAT_EQ(r.width, 1920);
 }
@@ -106,7 +109,8 @@ TEST(HouseAds, TheInterstitialCoversTheScreenUntilItsCloseButton) {
     engine::GameObject* card = s.world->Find("HouseAdInterstitial/Card");
     ASSERT_NE(card, nullptr);
     EXPECT_FALSE(s.Ads()->IsInterstitialLoaded()) << "shown means consumed";
-    engine::Rect shade = s.world->Find("HouseAdInterstitial/Shade")->GetComponent<engine::RectTransform>()->ScreenRect();
+    engine::Rect shade =
+        s.world->Find("HouseAdInterstitial/Shade")->GetComponent<engine::RectTransform>()->ScreenRect();
     EXPECT_FLOAT_EQ(shade.width, 1080);
     EXPECT_FLOAT_EQ(shade.height, 1920);
     engine::GameObject* close = s.world->Find("HouseAdInterstitial/Card/CloseButton");

@@ -60,7 +60,8 @@ public:
         mServer->Post(".*", record);
         mPort = mServer->bind_to_any_port("127.0.0.1");
         mThread = std::thread([this] { mServer->listen_after_bind(); });
-        for (int i = 0; i < 500 && !mServer->is_running(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        for (int i = 0; i < 500 && !mServer->is_running(); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     ~LocalServer() {
         release = true;
@@ -126,7 +127,8 @@ struct NetWorld {
         app::AppOptions options;
         options.headless = true;
         options.settingOverrides = {"probe_url=" + probeUrl, "feedback_url=" + feedbackUrl, "ads=off",
-                                    std::string("http_total_timeout=") + totalTimeout, "http_connect_timeout=2"};
+                                    std::string("http_total_timeout=") + totalTimeout,
+                                    "http_connect_timeout=2"};
         engine::WorldServices s;
         s.http = std::make_shared<engine::CurlHttpClient>("test", caFile);
         s.application = {"dotjump", "1.2.3", "org.dotjump.game"};
@@ -135,8 +137,8 @@ struct NetWorld {
         world = app::CreateAppWorld(options, s, error);
         EXPECT_TRUE(world) << error;
         engine::World::Scope scope(*world);
-        services::EventHandler::onInternetConnectionStatusChanged().Add(this, &op,
-                                                                       [this](bool v) { events.push_back(v); });
+        services::EventHandler::onInternetConnectionStatusChanged().Add(
+            this, &op, [this](bool v) { events.push_back(v); });
     }
     // Runs frames, with real time passing for the worker thread, until `done` or 15 s.
     bool RunUntil(const std::function<bool()>& done) {
@@ -166,7 +168,7 @@ TEST(Probe, OnlineOnlyForAFinishedAnswerBelow400) {
         int status;  // 0: refused connection, -1: a server that never answers
         bool online;
     };
-    const Case cases[] = {{"200", 200, true}, {"304", 304, true}, {"404", 404, false},
+    const Case cases[] = {{"200", 200, true},  {"304", 304, true},    {"404", 404, false},
                           {"500", 500, false}, {"refused", 0, false}, {"never answers", -1, false}};
     for (const Case& c : cases) {
         LocalServer* self = nullptr;
@@ -210,7 +212,8 @@ struct Feedback : ::testing::Test {
     void Open(LocalServer::Handler handler, const char* totalTimeout = "5") {
         server = std::make_unique<LocalServer>(std::move(handler));
         self = server.get();
-        net = std::make_unique<NetWorld>(server->Url("/probe"), server->Url("/app/feedback"), "", totalTimeout);
+        net =
+            std::make_unique<NetWorld>(server->Url("/probe"), server->Url("/app/feedback"), "", totalTimeout);
         ASSERT_TRUE(net->ProbeEnded());
         engine::World::Scope scope(*net->world);
         net->Form()->Show();
@@ -235,7 +238,9 @@ struct Feedback : ::testing::Test {
 };
 
 TEST_F(Feedback, ASuccessfulUploadPostsTheFormInOrderThenThanksEmptiesAndCloses) {
-    Open([](const httplib::Request& req, httplib::Response& res) { res.status = req.method == "POST" ? 200 : 204; });
+    Open([](const httplib::Request& req, httplib::Response& res) {
+        res.status = req.method == "POST" ? 200 : 204;
+    });
     Type("", "Hello there\nThe round board: très bien & more");
     Send();
     auto posts = Posts();
@@ -253,7 +258,9 @@ TEST_F(Feedback, ASuccessfulUploadPostsTheFormInOrderThenThanksEmptiesAndCloses)
 }
 
 TEST_F(Feedback, AServerErrorKeepsTheTextsAndGivesTheSendButtonBack) {
-    Open([](const httplib::Request& req, httplib::Response& res) { res.status = req.method == "POST" ? 500 : 200; });
+    Open([](const httplib::Request& req, httplib::Response& res) {
+        res.status = req.method == "POST" ? 500 : 200;
+    });
     Type("ada@example.com", "It crashed");
     Send();
     auto posts = Posts();
@@ -268,10 +275,14 @@ TEST_F(Feedback, AServerErrorKeepsTheTextsAndGivesTheSendButtonBack) {
 }
 
 TEST_F(Feedback, AServerThatNeverAnswersRunsOutOfTimeAndCountsAsAFailure) {
-    Open([this](const httplib::Request& req, httplib::Response& res) {
-        if (req.method == "POST") Never(self)(req, res);
-        else res.status = 200;
-    }, "1");
+    Open(
+        [this](const httplib::Request& req, httplib::Response& res) {
+            if (req.method == "POST")
+                Never(self)(req, res);
+            else
+                res.status = 200;
+        },
+        "1");
     Type("", "Anyone there?");
     auto start = std::chrono::steady_clock::now();
     Send();
@@ -291,13 +302,17 @@ struct TestPki {
         dir = std::filesystem::temp_directory_path() / ("dotjump-pki-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir);
         std::string d = dir.string();
-        auto run = [](const std::string& cmd) { return std::system((cmd + " >/dev/null 2>&1").c_str()) == 0; };
+        auto run = [](const std::string& cmd) {
+            return std::system((cmd + " >/dev/null 2>&1").c_str()) == 0;
+        };
         const std::string key = "-newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes";
         ok = run("openssl req -x509 " + key + " -keyout " + d + "/ca.key -out " + d +
                  "/ca.pem -days 2 -subj '/CN=dotjump test CA'");
-        for (auto [name, san] : {std::pair{"good", "IP:127.0.0.1"}, std::pair{"wrongname", "DNS:elsewhere.invalid"}}) {
+        for (auto [name, san] :
+             {std::pair{"good", "IP:127.0.0.1"}, std::pair{"wrongname", "DNS:elsewhere.invalid"}}) {
             std::string n = d + "/" + name;
-            ok = ok && run("openssl req " + key + " -keyout " + n + ".key -out " + n + ".csr -subj '/CN=" + name + "'");
+            ok = ok && run("openssl req " + key + " -keyout " + n + ".key -out " + n +
+                           ".csr -subj '/CN=" + name + "'");
             std::ofstream(n + ".ext") << "subjectAltName=" << san << "\n";
             ok = ok && run("openssl x509 -req -in " + n + ".csr -CA " + d + "/ca.pem -CAkey " + d +
                            "/ca.key -CAcreateserial -days 2 -out " + n + ".pem -extfile " + n + ".ext");
@@ -325,8 +340,9 @@ TEST(ProbeTls, AnUnknownCaIsRefusedItsOwnCaIsTrustedAndTheHostNameIsChecked) {
         bool trustCa;
         bool online;
     };
-    for (const Case& c : {Case{"with the test CA", "good", true, true}, Case{"system store only", "good", false, false},
-                          Case{"another host name", "wrongname", true, false}}) {
+    for (const Case& c :
+         {Case{"with the test CA", "good", true, true}, Case{"system store only", "good", false, false},
+          Case{"another host name", "wrongname", true, false}}) {
         auto server = serve(c.cert);
         NetWorld net(server->Url("/", "https"), server->Url("/app/feedback", "https"),
                      c.trustCa ? pki.File("ca.pem") : "");

@@ -37,9 +37,13 @@ TEST(EmailAddress, AcceptsAndRefusesAsTheRulesSay) {
         {"first.last+tag@sub.example.org", true, "single dots and + in the local part, several labels"},
         {"x!#$%&'*+/=?^`{}|~-y@example.com", true, "every special character of the local part"},
         {"under_score@example.com", true, "underscore"},
-        {"m\xC3\xBC" "ller@example.de", true, "a Unicode letter inside the local part"},
+        {"m\xC3\xBC"
+         "ller@example.de",
+         true, "a Unicode letter inside the local part"},
         {"x\xE7\x94\xA8\xE6\x88\xB7x@example.com", true, "Unicode word characters between basic letters"},
-        {"user@ex\xC3\xA4" "mple.com", true, "a Unicode letter inside a domain label"},
+        {"user@ex\xC3\xA4"
+         "mple.com",
+         true, "a Unicode letter inside a domain label"},
         {"user@mail-server_1.example.com", true, "hyphens and underscores inside labels"},
         {"a@x1.c-d", true, "a hyphen inside the last label"},
         {"a@b.abcdefghijklmnopqrstuvwx", true, "a last label of 24 characters"},
@@ -54,8 +58,12 @@ TEST(EmailAddress, AcceptsAndRefusesAsTheRulesSay) {
         {".user@example.com", false, "starts with a dot"},
         {"user.@example.com", false, "ends with a dot"},
         {"-user@example.com", false, "starts with a special character"},
-        {"\xC3\xA9" "mile@example.com", false, "starts with a letter that is not basic Latin"},
-        {"\xE2\x84\xAA" "evin@example.com", false, "the Kelvin sign is no basic Latin K"},
+        {"\xC3\xA9"
+         "mile@example.com",
+         false, "starts with a letter that is not basic Latin"},
+        {"\xE2\x84\xAA"
+         "evin@example.com",
+         false, "the Kelvin sign is no basic Latin K"},
         {"user name@example.com", false, "a space"},
         {"user@@example.com", false, "two at signs"},
         {"user@example.c", false, "a last label of one character"},
@@ -71,9 +79,12 @@ TEST(EmailAddress, AcceptsAndRefusesAsTheRulesSay) {
         {"\"abc\\\"@example.com", false, "the closing quote escaped"},
         {"\"unterminated@example.com", false, "no closing quote"},
         {"user@example.com\n", false, "a line break after the address"},
-        {"us\xFF" "er@example.com", false, "not UTF-8"},
+        {"us\xFF"
+         "er@example.com",
+         false, "not UTF-8"},
     };
-    for (const Case& c : cases) EXPECT_EQ(ui::IsValidEmailAddress(c.address), c.valid) << c.rule << ": " << c.address;
+    for (const Case& c : cases)
+        EXPECT_EQ(ui::IsValidEmailAddress(c.address), c.valid) << c.rule << ": " << c.address;
 }
 
 TEST(EmailAddress, ALongHostileTextIsRefusedQuickly) {
@@ -223,9 +234,11 @@ TEST_F(FeedbackForm, TheFormFitsAboveTheBannerInBothOrientations) {
         EXPECT_GE(window.x, 0) << w << "x" << h;
         EXPECT_LE(window.x + window.width, w + 0.01f) << w << "x" << h;
         engine::Rect send = form->SendButton()->Object().GetComponent<engine::RectTransform>()->ScreenRect();
-        engine::Rect message = form->MessageField()->Object().GetComponent<engine::RectTransform>()->ScreenRect();
+        engine::Rect message =
+            form->MessageField()->Object().GetComponent<engine::RectTransform>()->ScreenRect();
         EXPECT_GT(message.height, 0) << w << "x" << h;
-        EXPECT_GE(message.y, send.y + send.height) << w << "x" << h << ": the message field clears the buttons";
+        EXPECT_GE(message.y, send.y + send.height)
+            << w << "x" << h << ": the message field clears the buttons";
     }
 }
 
@@ -235,7 +248,8 @@ TEST(WebTimeouts, TheDeploymentSetsThemAndABadValueFallsBackRatherThanWaitingFor
         const char* total;
         double connectSeconds, totalSeconds;
     };
-    const Case cases[] = {{"2.5", "7", 2.5, 7}, {"abc", "-1", 10, 30}, {"0", "inf", 10, 30}, {"", "", 10, 30}};
+    const Case cases[] = {
+        {"2.5", "7", 2.5, 7}, {"abc", "-1", 10, 30}, {"0", "inf", 10, 30}, {"", "", 10, 30}};
     for (const Case& c : cases) {
         app::AppOptions options;
         options.headless = true;
@@ -270,7 +284,8 @@ TEST(HostInfo, DescribesTheMachineInCleanBoundedText) {
     std::filesystem::create_directories(root / "etc");
     std::ofstream(root / "sys/class/dmi/id/sys_vendor") << "ACME\tLabs\n";
     std::ofstream(root / "sys/class/dmi/id/product_name") << std::string(300, 'X') << "\n";
-    std::ofstream(root / "etc/os-release") << "NAME=\"Debian GNU/Linux\"\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n";
+    std::ofstream(root / "etc/os-release")
+        << "NAME=\"Debian GNU/Linux\"\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n";
     engine::SystemInfo info = engine::ReadHostSystemInfo(root);
     EXPECT_EQ(info.deviceType, "Desktop");
     EXPECT_EQ(info.deviceModel.rfind("ACME Labs XXX", 0), 0u) << info.deviceModel;
