@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "engine/GameObject.h"
 #include "engine/Http.h"
@@ -143,46 +144,84 @@ void MainMenuUI::PlaceGroups() {
     LayOutMenu(o, inset);
 }
 
-// The menu's own arrangement: a column in portrait; in landscape the two main buttons side by side
-// so that the menu stays clear of the share row and the title.
+namespace {
+// One arrangement of the menu's buttons, relative to the middle of the block they make.
+struct MenuArrangement {
+    float halfHeight;       // the block's extent above and below its middle
+    bool subtitle;          // the subtitle under the title shows
+    engine::Vector2 playAt, playSize, settingsAt, settingsSize;
+    engine::Vector2 networkAt, networkSize, captionAt, captionSize;
+    int captionFont;
+    bool captionBeside;     // the caption stands left of the network buttons instead of above
+    float buttonsY, buttonsX0, buttonsStep;
+    engine::Vector2 buttonSize;
+};
+
+// Portrait: a column, roomy with or without the subtitle, or compact under a tall banner.
+// Landscape: the two main buttons side by side above the network row, or beside its caption.
+const MenuArrangement PORTRAIT_ROOMY{365, true, {0, 275}, {820, 180}, {0, -285}, {820, 160}, {0, 5}, {820, 300},
+                                     {0, 105}, {820, 70}, 38, false, -40, -275, 275, {255, 140}};
+const MenuArrangement PORTRAIT_ROOMY_NO_SUBTITLE{365, false, {0, 275}, {820, 180}, {0, -285}, {820, 160},
+                                                 {0, 5}, {820, 300}, {0, 105}, {820, 70}, 38, false, -40, -275, 275,
+                                                 {255, 140}};
+const MenuArrangement PORTRAIT_COMPACT{280, false, {0, 205}, {820, 150}, {0, -210}, {820, 140}, {0, 0}, {820, 300},
+                                       {0, 85}, {820, 60}, 34, false, -10, -275, 275, {255, 120}};
+const MenuArrangement LANDSCAPE_ROOMY{161, false, {-390, 91}, {740, 140}, {390, 91}, {740, 140}, {0, -76}, {1540, 180},
+                                      {0, 62}, {1200, 50}, 34, false, -30, -340, 340, {310, 110}};
+const MenuArrangement LANDSCAPE_COMPACT{118, false, {-390, 58}, {740, 120}, {390, 58}, {740, 120}, {0, -62},
+                                        {1540, 96}, {-495, 0}, {560, 96}, 28, true, 0, -60, 300, {280, 96}};
+}  // namespace
+
+// The menu's own arrangement within "Menu": the first one that fits between the title and the
+// share row (which the banner pushes up), placed as near the group's own middle as it can be.
 void MainMenuUI::LayOutMenu(ScreenUtil::Orientation orientation, float inset) {
     bool portrait = orientation == ScreenUtil::Orientation::Portrait;
-    // In landscape the network row sits low in the menu, but never closer than 20 units to the
-    // share row, which the banner pushes up; the main buttons go up with it.
-    float netY = -110;
-    if (!portrait) {
-        UIController* c = UIController::Instance();
-        float scale = c ? c->canvasScaler() : 0;
-        float height = scale > 0 ? static_cast<float>(ScreenUtil::height()) / scale : 1080;
-        float centre = height * 0.5f + inset * 0.5f + 50;
-        float shareRowTop = inset + 250 + 120;
-        netY = std::max(-110.0f, shareRowTop + 20 - centre + 55);
-    }
     engine::GameObject* m = panel->Find("Menu");
     auto* rect = m ? m->GetComponent<engine::RectTransform>() : nullptr;
     if (!rect) return;
+    UIController* controller = UIController::Instance();
+    float scale = controller ? controller->canvasScaler() : 0;
+    float height = scale > 0 ? static_cast<float>(ScreenUtil::height()) / scale : (portrait ? 1920.0f : 1080.0f);
+    float middle = height * 0.5f + rect->anchoredPosition.y;
+    float floor = inset + 250 + 120 + 20;  // 20 above the share row
+    auto ceiling = [&](const MenuArrangement& a) {
+        return height - (portrait ? (a.subtitle ? 420.0f : 350.0f) : 175.0f) - (portrait ? 20.0f : 15.0f);
+    };
+    const MenuArrangement* choice = portrait ? &PORTRAIT_COMPACT : &LANDSCAPE_COMPACT;
+    const MenuArrangement* order[] = {&PORTRAIT_ROOMY, &PORTRAIT_ROOMY_NO_SUBTITLE, &PORTRAIT_COMPACT};
+    const MenuArrangement* landscapeOrder[] = {&LANDSCAPE_ROOMY, &LANDSCAPE_COMPACT};
+    for (const MenuArrangement* a : portrait ? std::vector<const MenuArrangement*>(std::begin(order), std::end(order))
+                                             : std::vector<const MenuArrangement*>(std::begin(landscapeOrder),
+                                                                                   std::end(landscapeOrder)))
+        if (ceiling(*a) - floor >= 2 * a->halfHeight) {
+            choice = a;
+            break;
+        }
+    const MenuArrangement& a = *choice;
+    // Where the block's middle goes: the group's middle (a little lower in portrait), kept in room.
+    float wanted = middle + (portrait ? -20.0f : 0.0f);
+    float centre = std::max(floor + a.halfHeight, std::min(wanted, ceiling(a) - a.halfHeight));
+    float d = centre - middle;
     rect->sizeDelta = portrait ? engine::Vector2{820, 800} : engine::Vector2{1540, 400};
-    Place(m->Find("Singleplayer"), portrait ? engine::Vector2{0, 255} : engine::Vector2{-390, netY + 200},
-          portrait ? engine::Vector2{820, 180} : engine::Vector2{740, 140});
-    Place(m->Find("Settings"), portrait ? engine::Vector2{0, -305} : engine::Vector2{390, netY + 200},
-          portrait ? engine::Vector2{820, 160} : engine::Vector2{740, 140});
+    auto at = [d](engine::Vector2 p) { return engine::Vector2{p.x, p.y + d}; };
+    Place(m->Find("Singleplayer"), at(a.playAt), a.playSize);
+    Place(m->Find("Settings"), at(a.settingsAt), a.settingsSize);
     engine::GameObject* mp = m->Find("Multiplayer");
-    Place(mp, portrait ? engine::Vector2{0, -15} : engine::Vector2{0, netY + 30},
-          portrait ? engine::Vector2{820, 300} : engine::Vector2{1540, 180});
+    Place(mp, at(a.networkAt), a.networkSize);
     if (mp) {
-        Place(mp->Find("Caption"), portrait ? engine::Vector2{0, 105} : engine::Vector2{0, 62},
-              portrait ? engine::Vector2{820, 70} : engine::Vector2{1200, 50});
-        SetFont(mp->Find("Caption"), portrait ? 38 : 34);
+        engine::GameObject* caption = mp->Find("Caption");
+        Place(caption, a.captionAt, a.captionSize);
+        SetFont(caption, a.captionFont);
+        if (auto* t = caption ? caption->GetComponent<engine::Text>() : nullptr)
+            t->alignment = a.captionBeside ? engine::TextAnchor::MiddleRight : engine::TextAnchor::MiddleCenter;
         const char* buttons[] = {"OnlineGameButton", "BluetoothButton", "WifiButton"};
         for (int i = 0; i < 3; ++i)
-            Place(mp->Find(buttons[i]),
-                  portrait ? engine::Vector2{-275.0f + 275.0f * i, -40} : engine::Vector2{-340.0f + 340.0f * i, -30},
-                  portrait ? engine::Vector2{255, 140} : engine::Vector2{310, 110});
+            Place(mp->Find(buttons[i]), {a.buttonsX0 + a.buttonsStep * static_cast<float>(i), a.buttonsY}, a.buttonSize);
     }
     Place(panel->Find("Title"), portrait ? engine::Vector2{0, -150} : engine::Vector2{0, -25},
           portrait ? engine::Vector2{0, 200} : engine::Vector2{-700, 150});
     SetFont(panel->Find("Title"), portrait ? 140 : 104);
-    if (engine::GameObject* sub = panel->Find("Subtitle")) sub->SetActive(portrait);
+    if (engine::GameObject* sub = panel->Find("Subtitle")) sub->SetActive(portrait && a.subtitle);
 }
 
 void MainMenuUI::Singleplayer() {

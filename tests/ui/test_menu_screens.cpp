@@ -230,10 +230,11 @@ struct QuitToMenuTest : MenuFixture {
     int interstitials = 0;
     std::optional<engine::Operation> saved;
     void SetUp() override {
+        // After the start-up, which registers the ad manager's own operation.
+        Boot();
         if (const engine::Operation* op = engine::OperationRegistry::Find("Ads.ShowInterstitial")) saved = *op;
         engine::OperationRegistry::Register("Ads.ShowInterstitial",
                                             [this](engine::GameObject&, const engine::OperationArgs&) { ++interstitials; });
-        Boot();
     }
     void TearDown() override {
         if (saved) engine::OperationRegistry::Register("Ads.ShowInterstitial", *saved);
@@ -376,13 +377,15 @@ namespace {
 
 struct MenuLayoutTest : MenuFixture {};
 
-// Every button of the menu, and the title, on screen and clear of each other, with and without a
-// banner, in both orientations and on small and large screens.
+// Every button of the menu, and the title, on screen and clear of each other, without a banner and
+// under banners up to the house banner's height, in both orientations, on small and large screens.
 TEST_F(MenuLayoutTest, NothingOverlapsInEitherOrientationWithOrWithoutABanner) {
     const engine::ScreenInfo screens[] = {{540, 960, 160}, {960, 540, 160}, {1080, 1920, 420},
                                           {1920, 1080, 160}, {1280, 720, 160}, {2560, 1600, 300}};
     for (engine::ScreenInfo screen : screens)
-        for (float bannerUnits : {0.0f, 90.0f}) {
+        for (float bannerUnits : {0.0f, 90.0f, 160.0f, 250.0f}) {
+            // A banner a quarter of the height is a portrait phone's; landscape ones are lower.
+            if (screen.width > screen.height && bannerUnits > 200) continue;
             Boot({}, {}, screen);
             auto scope = Scope();
             float scale = ui::UIController::Instance()->canvasScaler();
