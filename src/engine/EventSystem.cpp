@@ -330,6 +330,48 @@ bool ReadsBefore(const NavEntry& a, const NavEntry& b) {
 }
 }  // namespace
 
+// Where a control stands for the focus keys: a list's controls where they stand unscrolled, so that
+// the order and the neighbours of a list do not change as it scrolls.
+Rect EventSystem::NavRect(const Selectable& s) {
+    auto* rect = s.Object().GetComponent<RectTransform>();
+    Rect r = rect ? rect->ScreenRect() : Rect{};
+    ScrollRect* list = ScrollRectFor(&s.Object());
+    RectTransform* content = list ? list->Content() : nullptr;
+    if (content) {
+        float scale = content->ScaleFactor();
+        r.x -= content->anchoredPosition.x * scale;
+        r.y -= content->anchoredPosition.y * scale;
+    }
+    return r;
+}
+
+// A control scrolled out of its list's view is still within reach while the list itself is: the
+// list scrolls to it when it takes the focus.
+bool EventSystem::InReachableList(GameObject& o) const {
+    ScrollRect* list = ScrollRectFor(&o);
+    RectTransform* view = list ? list->ViewRectTransform() : nullptr;
+    if (!view) return false;
+    GameObject* top = RaycastTop(CentreOf(view->ScreenRect()));
+    for (; top; top = top->Parent())
+        if (top == &list->Object()) return true;
+    return false;
+}
+
+void EventSystem::ScrollIntoView(GameObject& o) {
+    ScrollRect* list = ScrollRectFor(&o);
+    RectTransform* view = list ? list->ViewRectTransform() : nullptr;
+    RectTransform* content = list ? list->Content() : nullptr;
+    auto* rect = o.GetComponent<RectTransform>();
+    if (!view || !content || !rect || !list->vertical) return;
+    Rect v = view->ScreenRect(), t = rect->ScreenRect();
+    float scale = view->ScaleFactor();
+    if (!(scale > 0)) return;
+    float margin = 12 * scale, dy = 0;
+    if (t.y + t.height > v.y + v.height) dy = (v.y + v.height) - (t.y + t.height) - margin;
+    else if (t.y < v.y) dy = v.y - t.y + margin;
+    content->anchoredPosition.y += dy / scale;
+}
+
 std::vector<Selectable*> EventSystem::NavigableSelectables() const {
     std::vector<NavEntry> entries;
     std::vector<UiGraphicEntry> graphics;
@@ -349,8 +391,8 @@ std::vector<Selectable*> EventSystem::NavigableSelectables() const {
             if (seen || !rect) continue;
             Rect r = rect->ScreenRect();
             Vector2 c = CentreOf(r);
-            if (!area.Contains(c) || PressTargetAt(c) != &s->Object()) continue;
-            entries.push_back({s, r});
+            if ((!area.Contains(c) || PressTargetAt(c) != &s->Object()) && !InReachableList(s->Object())) continue;
+            entries.push_back({s, NavRect(*s)});
         }
     }
     std::stable_sort(entries.begin(), entries.end(), ReadsBefore);
@@ -361,6 +403,11 @@ std::vector<Selectable*> EventSystem::NavigableSelectables() const {
 }
 
 void EventSystem::MoveFocus(NavKey key) {
+    MoveFocusAmong(key);
+    if (GameObject* o = CurrentSelected()) ScrollIntoView(*o);
+}
+
+void EventSystem::MoveFocusAmong(NavKey key) {
     std::vector<Selectable*> all = NavigableSelectables();
     mFocusVisible = true;
     if (all.empty()) return;
@@ -382,10 +429,7 @@ void EventSystem::MoveFocus(NavKey key) {
     }
     Vector2 dir = key == NavKey::Up ? Vector2{0, 1} : key == NavKey::Down ? Vector2{0, -1}
                 : key == NavKey::Left ? Vector2{-1, 0} : Vector2{1, 0};
-    auto rectOf = [](Selectable* s) {
-        auto* r = s->Object().GetComponent<RectTransform>();
-        return r ? r->ScreenRect() : Rect{};
-    };
+    auto rectOf = [](Selectable* s) { return NavRect(*s); };
     Rect here = rectOf(current);
     Vector2 from = CentreOf(here);
     bool vertical = key == NavKey::Up || key == NavKey::Down;
@@ -395,21 +439,29 @@ void EventSystem::MoveFocus(NavKey key) {
         return vertical ? r.x < here.x + here.width && here.x < r.x + r.width
                         : r.y < here.y + here.height && here.y < r.y + r.height;
     };
+    // Otherwise the nearest row (or column) ahead, and in it the control least off to the side.
     Selectable* best = nullptr;
     bool bestInLine = false;
-    float bestScore = 0;
+    float bestAlong = 0, bestAcross = 0, bestExtent = 0;
     for (Selectable* s : all) {
         if (s == current) continue;
         Rect r = rectOf(s);
         Vector2 d = CentreOf(r) - from;
         float along = d.x * dir.x + d.y * dir.y;
         if (along <= 1) continue;
+        float across = std::abs(d.x * dir.y - d.y * dir.x);
+        float extent = vertical ? r.height : r.width;
         bool line = inLine(r);
-        float score = line ? -along : along / (d.x * d.x + d.y * d.y);
-        if (!best || (line && !bestInLine) || (line == bestInLine && score > bestScore)) {
+        bool better;
+        if (!best || line != bestInLine) better = !best || line;
+        else if (std::abs(along - bestAlong) > std::min(extent, bestExtent) * 0.5f) better = along < bestAlong;
+        else better = across < bestAcross;
+        if (better) {
             best = s;
             bestInLine = line;
-            bestScore = score;
+            bestAlong = along;
+            bestAcross = across;
+            bestExtent = extent;
         }
     }
     // At the edge in that direction: up and left step back, down and right on, in reading order.

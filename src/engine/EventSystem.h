@@ -85,6 +85,10 @@ private:
 
     void ProcessKeyboard(const Input& in);
     void ProcessNavigation(const Input& in);
+    void MoveFocusAmong(NavKey key);
+    bool InReachableList(GameObject& o) const;
+    static Rect NavRect(const Selectable& s);
+    void ScrollIntoView(GameObject& o);
     void ProcessPointer(const Input& in);
     void ProcessWheel(const Input& in);
     void ProcessHover(const Input& in);

@@ -417,3 +417,43 @@ TEST_F(MenuLayoutTest, NothingOverlapsInEitherOrientationWithOrWithoutABanner) {
 }
 
 }  // namespace
+
+namespace {
+
+struct ListFocusTest : MenuFixture {};
+
+// Under a banner the settings list of a landscape screen scrolls: the focus keys still reach its
+// last switch, and the list scrolls it into view.
+TEST_F(ListFocusTest, AControlScrolledOutOfViewIsReachedAndScrolledTo) {
+    Boot({}, {"ads=off"}, {960, 540, 160});
+    {
+        auto scope = Scope();
+        float scale = ui::UIController::Instance()->canvasScaler();
+        ads::Ads::Instance()->SetBannerState(true, false, 200 * scale);
+        services::EventHandler::OnAdBannerVisibilityChanged(true);
+    }
+    Click("MainMenuPanel/Menu/Settings");
+    Step();
+    const std::string last = "SettingsPanel/ScrollView/Viewport/Content/AutoMoveToggle";
+    engine::Rect view = At("SettingsPanel/ScrollView/Viewport")->GetComponent<engine::RectTransform>()->ScreenRect();
+    auto inView = [&](const std::string& path) {
+        engine::Rect r = At(path)->GetComponent<engine::RectTransform>()->ScreenRect();
+        return r.y >= view.y - 0.5f && r.y + r.height <= view.y + view.height + 0.5f;
+    };
+    ASSERT_FALSE(inView(last));
+    Key(NavKey::BackTab);
+    EXPECT_EQ(Focused(), "AutoMoveToggle");
+    Step();
+    EXPECT_TRUE(inView(last));
+    Key(NavKey::Space);
+    EXPECT_EQ(prefs->GetInt("settings_auto_move", 0), 1);
+    // And back up to the top of the list.
+    Key(NavKey::Tab);
+    EXPECT_EQ(Focused(), "BackButton");
+    Key(NavKey::Down);
+    Step();
+    EXPECT_EQ(Focused(), "2DToggle");
+    EXPECT_TRUE(inView("SettingsPanel/ScrollView/Viewport/Content/CameraView/2DToggle"));
+}
+
+}  // namespace
