@@ -321,12 +321,22 @@ struct NavEntry {
 
 Vector2 CentreOf(const Rect& r) { return {r.x + r.width * 0.5f, r.y + r.height * 0.5f}; }
 
-// Reading order; two controls whose centres are within half the lower one's height share a row.
-bool ReadsBefore(const NavEntry& a, const NavEntry& b) {
-    Vector2 ca = CentreOf(a.rect), cb = CentreOf(b.rect);
-    float row = std::min(a.rect.height, b.rect.height) * 0.5f;
-    if (std::abs(ca.y - cb.y) > row) return ca.y > cb.y;
-    return ca.x < cb.x;
+// Reading order: rows from the top, each left to right. A control joins the row above when its
+// centre lies within half the lower height of that row's first control.
+void SortInReadingOrder(std::vector<NavEntry>& entries) {
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const NavEntry& a, const NavEntry& b) { return CentreOf(a.rect).y > CentreOf(b.rect).y; });
+    for (size_t start = 0; start < entries.size();) {
+        size_t end = start + 1;
+        const Rect& first = entries[start].rect;
+        while (end < entries.size() &&
+               CentreOf(first).y - CentreOf(entries[end].rect).y <= std::min(first.height, entries[end].rect.height) * 0.5f)
+            ++end;
+        std::stable_sort(entries.begin() + static_cast<std::ptrdiff_t>(start),
+                         entries.begin() + static_cast<std::ptrdiff_t>(end),
+                         [](const NavEntry& a, const NavEntry& b) { return CentreOf(a.rect).x < CentreOf(b.rect).x; });
+        start = end;
+    }
 }
 }  // namespace
 
@@ -395,7 +405,7 @@ std::vector<Selectable*> EventSystem::NavigableSelectables() const {
             entries.push_back({s, NavRect(*s)});
         }
     }
-    std::stable_sort(entries.begin(), entries.end(), ReadsBefore);
+    SortInReadingOrder(entries);
     std::vector<Selectable*> out;
     out.reserve(entries.size());
     for (const NavEntry& n : entries) out.push_back(n.selectable);
