@@ -8,11 +8,13 @@
 #include <unistd.h>
 
 #include "app/Dump.h"
+#include "app/MenuDump.h"
 #include "engine/AssetDir.h"
 #include "game/Board.h"
 #include "game/GameController.h"
 #include "game/Piece.h"
 #include "game/Player.h"
+#include "platform/sdl/PictureDecoder.h"
 #include "engine/Camera.h"
 #include "engine/PreferenceStore.h"
 #include "engine/SceneLoader.h"
@@ -83,6 +85,7 @@ void RegisterAll() {
         engine::RegisterWorldSceneReaders();
         engine::RegisterUiSceneReaders();
         scene::RegisterGameSceneReaders();
+        platform::sdl::RegisterPictureDecoder();
         RegisterDumpSection("toast", [](engine::World&) {
             ui::Toast* t = ui::Toast::Instance();
             std::string text = t ? t->CurrentText() : "";
@@ -103,6 +106,7 @@ void RegisterAll() {
             return p ? nlohmann::ordered_json(p->Name()) : nlohmann::ordered_json(nullptr);
         });
         RegisterDumpSection("camera", [](engine::World& w) { return DumpCamera(w); });
+        RegisterMenuDumpSections();
     });
 }
 
