@@ -103,7 +103,7 @@ void ColorPicker::SetPanelsBelowActive(bool active) {
 
 void ColorPicker::PlaceSheet() {
     bool landscape = ScreenUtil::screenOrientation() == ScreenUtil::Orientation::Landscape;
-    constexpr float LANDSCAPE_SHIFT = -440;  // half the sheet and a margin in from the right edge
+    constexpr float LANDSCAPE_SHIFT = -280;  // half the sheet and a margin in from the right edge
     for (auto& [rect, at] : mSheetParts) {
         rect->anchorMin.x = rect->anchorMax.x = landscape ? 1.0f : 0.5f;
         rect->anchoredPosition = {at.x + (landscape ? LANDSCAPE_SHIFT : 0), at.y};

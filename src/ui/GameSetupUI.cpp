@@ -101,6 +101,13 @@ engine::InputField* GameSetupUI::NameField(int playerId) const {
     return f ? f->GetComponent<engine::InputField>() : nullptr;
 }
 
+void GameSetupUI::ShowToggle(int playerId, bool shown) {
+    if (engine::Toggle* t = AiToggle(playerId)) t->Object().SetActive(shown);
+    // Where the switch is hidden, the row says why nothing can be switched there.
+    if (engine::GameObject* row = Row(playerId))
+        if (engine::GameObject* note = row->Find("PersonNote")) note->SetActive(!shown);
+}
+
 std::string GameSetupUI::HumanName() const { return services::Prefs::Load(PREF_HUMAN_NAME, DEFAULT_HUMAN_NAME); }
 
 void GameSetupUI::PaintColor(int playerId, int index) {
@@ -158,12 +165,8 @@ void GameSetupUI::Show(int gameVariant) {
     }
     mLoading = false;
     // The switches' visibility as a change would have left it, also when no switch changed.
-    for (int s = 1; s <= n; ++s) {
-        game::Player* p = gc->GetPlayer(s);
-        engine::GameObject* t = AiToggle(s) ? &AiToggle(s)->Object() : nullptr;
-        if (!p || !t) continue;
-        t->SetActive(p->isAI || gc->AICounts() != n - 1);
-    }
+    for (int s = 1; s <= n; ++s)
+        if (game::Player* p = gc->GetPlayer(s)) ShowToggle(s, p->isAI || gc->AICounts() != n - 1);
 
     if (UIController* c = UIController::Instance()) c->ShowPanel(panel);
     SetUIPosition();
@@ -184,13 +187,11 @@ void GameSetupUI::AIToggleChanged(int playerId) {
     for (int s = 1; s <= n; ++s) {
         game::Player* p = gc->GetPlayer(s);
         if (!p || p->isAI) continue;
-        engine::Toggle* t = AiToggle(s);
-        if (!t) continue;
         if (gc->AICounts() == n - 1) {
-            t->Object().SetActive(false);
+            ShowToggle(s, false);
             if (engine::InputField* f = NameField(s)) f->SetText(HumanName());
         } else {
-            t->Object().SetActive(true);
+            ShowToggle(s, true);
         }
     }
 }

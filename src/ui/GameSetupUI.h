@@ -53,6 +53,7 @@ private:
     engine::Toggle* AiToggle(int playerId) const;
     engine::InputField* NameField(int playerId) const;
     void PaintColor(int playerId, int index);
+    void ShowToggle(int playerId, bool shown);
     std::string HumanName() const;
     // While toggles are set from the store, their change handlers must not write the store back.
     bool mLoading = false;

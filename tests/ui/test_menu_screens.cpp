@@ -370,14 +370,20 @@ TEST_F(FreePickerTest, AFingerDownBeforeOpeningIsIgnoredUntilANewTouch) {
         Frames(1);
     });
     Frames(1);
-    world->GetInput().QueueTouch(0, Point(300, 200));
+    world->GetInput().QueueTouch(0, Point(30, 40));
     Frames(2);
-    EXPECT_FLOAT_EQ(FreePicker()->CurrentColor().r, 1) << "the old finger moved over the picture";
-    world->GetInput().QueueTouchEnd(0, Point(300, 200));
+    EXPECT_FLOAT_EQ(FreePicker()->CurrentColor().g, 1) << "the old finger moved over the picture";
+    world->GetInput().QueueTouchEnd(0, Point(30, 40));
     Frames(1);
-    world->GetInput().QueueTouch(1, Point(300, 200));
+    world->GetInput().QueueTouch(1, Point(30, 40));
     Frames(1);
-    EXPECT_LT(FreePicker()->CurrentColor().r, 0.5f);
+    engine::Color under;
+    {
+        auto s = Scope();
+        ASSERT_TRUE(FreePicker()->GetColor(Point(30, 40), under));
+    }
+    ASSERT_LT(under.g, 0.9f);
+    EXPECT_FLOAT_EQ(FreePicker()->CurrentColor().g, under.g) << "a new touch picks";
 }
 
 TEST_F(Menus, ChosenColoursComeBackAtEveryGameStartAndBackCancelsAPicker) {
