@@ -5,16 +5,19 @@
 
 #include <functional>
 
+#include "ads/Ads.h"
 #include "engine/Camera.h"
 #include "engine/Image.h"
 #include "engine/InputField.h"
 #include "engine/PreferenceStore.h"
 #include "engine/RectTransform.h"
+#include "engine/SceneLoader.h"
 #include "engine/Sprite.h"
 #include "engine/Text.h"
 #include "engine/Toggle.h"
 #include "game/GameFixture.h"
 #include "game/Palette.h"
+#include "services/EventHandler.h"
 #include "services/Prefs.h"
 #include "ui/ColorPicker.h"
 #include "ui/GameRulesUI.h"
@@ -424,6 +427,70 @@ TEST_F(Menus, ChosenColoursComeBackAtEveryGameStartAndBackCancelsAPicker) {
     ASSERT_NE(sprite, nullptr);
     EXPECT_FLOAT_EQ(sprite->color.r, chosen.r);
     EXPECT_FLOAT_EQ(sprite->color.g, chosen.g);
+}
+
+}  // namespace
+
+namespace {
+
+// The banner in canvas units lifts the lower four-seat rows, half of it the play button, and the
+// rule list and (in landscape only) the variant screen's strip end above it.
+TEST_F(Menus, AVisibleBannerLiftsWhatWouldLieUnderIt) {
+    world->SetScreen({1920, 1080, 420});
+    Seconds(0.5);
+    Click("MainMenuPanel/Menu/Singleplayer");
+    {
+        auto s = Scope();
+        world->GetInstance<ads::Ads>()->SetBannerState(true, false, 90);
+        services::EventHandler::OnAdBannerVisibilityChanged(true);
+    }
+    float inset = 90 / world->GetInstance<ui::UIController>()->canvasScaler();
+    EXPECT_NEAR(At<engine::RectTransform>("GameVariantsPanel/CustomGame/Options/ScrollView")->OffsetMin().y, inset, 1e-3);
+    Click("GameVariantsPanel/Main/VariantsLandscape/Variant11");
+    EXPECT_NEAR(At<engine::RectTransform>(Row(4, 3))->anchoredPosition.y, inset - 350, 1e-3);
+    EXPECT_NEAR(At<engine::RectTransform>(Row(4, 4))->anchoredPosition.y, inset - 350, 1e-3);
+    EXPECT_NEAR(At<engine::RectTransform>("GameSetupPanel/PlayButton")->anchoredPosition.y, inset / 2, 1e-3);
+    EXPECT_FLOAT_EQ(At<engine::RectTransform>(Row(4, 1))->anchoredPosition.y, 250) << "the upper rows stay";
+    Click("GameSetupPanel/RulesButton");
+    EXPECT_NEAR(At<engine::RectTransform>("GameRulesPanel/ScrollView")->OffsetMin().y, inset, 1e-3);
+    // Back to portrait: the variant strip reaches the bottom again, banner or not.
+    world->SetScreen({1080, 1920, 420});
+    Seconds(0.5);
+    Click("GameRulesPanel/BackButton");
+    Click("GameSetupPanel/BackButton");
+    EXPECT_FLOAT_EQ(At<engine::RectTransform>("GameVariantsPanel/CustomGame/Options/ScrollView")->OffsetMin().y, 0);
+    EXPECT_FLOAT_EQ(At<engine::RectTransform>(Row(4, 3))->anchoredPosition.y, -350);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Menus, InAMatchTheVariantScreenIsAnOverlayThatReportsTheChoiceUnlessAnOnlineClient) {
+    std::vector<int> sent;
+    // The match layer's own operation, when it is in the build, comes back afterwards.
+    const engine::Operation* real = engine::OperationRegistry::Find("Multiplayer.OnChangeGameVariant");
+    engine::Operation kept = real ? *real : engine::Operation();
+    engine::OperationRegistry::Register("Multiplayer.OnChangeGameVariant",
+                                        [&](engine::GameObject&, const engine::OperationArgs& a) { sent.push_back(a.Int(0)); });
+    auto* variants = world->GetInstance<ui::GameVariantUI>();
+    bool client = false;
+    variants->onlineNotServer = [&] { return client; };
+    for (bool onlineClient : {false, true}) {
+        client = onlineClient;
+        {
+            auto s = Scope();
+            gc->gameType = game::GameType::Multiplayer;
+            variants->Show();
+        }
+        EXPECT_TRUE(Ui("MainMenuPanel")->ActiveSelf()) << "an overlay leaves the panel below";
+        Click("GameVariantsPanel/Main/VariantsPortrait/Variant12");
+        EXPECT_FALSE(Ui("GameVariantsPanel")->ActiveSelf());
+        EXPECT_FALSE(Ui("GameSetupPanel")->ActiveSelf());
+    }
+    EXPECT_EQ(sent, std::vector<int>{12}) << "the online client sends nothing";
+    if (kept) engine::OperationRegistry::Register("Multiplayer.OnChangeGameVariant", kept);
+    else engine::OperationRegistry::Unregister("Multiplayer.OnChangeGameVariant");
 }
 
 }  // namespace
