@@ -7,6 +7,9 @@
 #include "app/AppWorld.h"
 #include "engine/AssetDir.h"
 #include "engine/Image.h"
+#include "engine/SceneLoader.h"
+#include "engine/World.h"
+#include "engine/GameObject.h"
 
 namespace {
 
@@ -59,6 +62,46 @@ TEST_F(PictureTextures, NamedSourcesDrawAtTheAskedSizeAndUnknownOnesFail) {
     EXPECT_FALSE(image.GenerateTexture("board6", 10, 10, error));
     EXPECT_FALSE(image.GenerateTexture("hsv", 0, 10, error));
     EXPECT_FALSE(image.GenerateTexture("hsv", 10, engine::Image::MAX_TEXTURE_SIDE + 1, error));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PictureTextures, SceneImagesTakeReadablePixelsFromAFileOrASourceAndReportBadOnes) {
+    engine::World world;
+    engine::World::Scope scope(world);
+    engine::SceneLoader loader(world);
+    ASSERT_TRUE(loader.LoadString(R"(
+- name: Canvas
+  components:
+    - {type: RectTransform}
+    - {type: Canvas}
+  children:
+    - name: Icon
+      components:
+        - {type: RectTransform, sizeDelta: [64, 64]}
+        - {type: Image, sprite: icons/dotjump.png, readable: true}
+    - name: Chart
+      components:
+        - {type: RectTransform, sizeDelta: [90, 40]}
+        - {type: Image, texture: hsv}
+)")) << loader.Error();
+    auto* icon = world.Root().FindPath("Canvas/Icon")->GetComponent<engine::Image>();
+    ASSERT_NE(icon->texture, nullptr);
+    EXPECT_GT(icon->texture->width, 0);
+    auto* chart = world.Root().FindPath("Canvas/Chart")->GetComponent<engine::Image>();
+    ASSERT_NE(chart->texture, nullptr);
+    EXPECT_EQ(chart->texture->width, 90);
+    EXPECT_EQ(chart->texture->height, 40);
+
+    for (const char* bad : {"- name: X\n  components:\n    - {type: RectTransform, sizeDelta: [10, 10]}\n    - {type: Image, sprite: ../README.md, readable: true}\n",
+                            "- name: X\n  components:\n    - {type: RectTransform, sizeDelta: [10, 10]}\n    - {type: Image, texture: nothing}\n",
+                            "- name: X\n  components:\n    - {type: RectTransform, anchorMin: [0, 0], anchorMax: [1, 1], sizeDelta: [0, 0]}\n    - {type: Image, texture: hsv}\n"}) {
+        engine::SceneLoader l(world);
+        EXPECT_FALSE(l.LoadString(bad)) << bad;
+        EXPECT_FALSE(l.Error().empty());
+    }
 }
 
 }  // namespace
