@@ -13,6 +13,8 @@
 #include "game/GameController.h"
 #include "game/Palette.h"
 #include "game/Player.h"
+#include "rules/BoardTables.h"
+#include "services/Error.h"
 #include "services/EventHandler.h"
 #include "services/Prefs.h"
 #include "ui/BannerInset.h"
@@ -125,6 +127,10 @@ void GameSetupUI::Show(int gameVariant) {
     game::GameController* gc = game::GameController::Instance();
     game::Board* board = game::Board::Instance();
     if (!gc || !board) return;
+    if (!rules::IsKnownVariant(gameVariant)) {
+        services::Error("GameSetupUI", "Show", "unknown-game-variant " + std::to_string(gameVariant));
+        return;
+    }
     gc->GameVariant = gameVariant;
     board->SetBoard(gameVariant);
     // The board's own line colour until the camera set-up puts a chosen one on it, as a quick game has.

@@ -25,6 +25,7 @@
 #include "ui/GameVariantUI.h"
 #include "ui/MainMenuUI.h"
 #include "ui/MultiplayerColorPicker.h"
+#include "ui/Toast.h"
 #include "ui/UIController.h"
 
 namespace {
@@ -491,6 +492,22 @@ TEST_F(Menus, InAMatchTheVariantScreenIsAnOverlayThatReportsTheChoiceUnlessAnOnl
     EXPECT_EQ(sent, std::vector<int>{12}) << "the online client sends nothing";
     if (kept) engine::OperationRegistry::Register("Multiplayer.OnChangeGameVariant", kept);
     else engine::OperationRegistry::Unregister("Multiplayer.OnChangeGameVariant");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Menus, AnUnknownVariantLeavesTheScreenAsItWasWithTheErrorNotice) {
+    OpenSetup(1);
+    {
+        auto s = Scope();
+        world->GetInstance<GameSetupUI>()->Show(7);
+    }
+    EXPECT_EQ(gc->GameVariant, 1);
+    EXPECT_EQ(board->PlayersCount(), 2);
+    Frames(1);
+    EXPECT_EQ(world->GetInstance<ui::Toast>()->CurrentText(), "Sorry, error occurred");
 }
 
 }  // namespace
