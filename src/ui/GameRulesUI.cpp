@@ -52,6 +52,8 @@ void StoreColor(const char* const keys[3], engine::Color c) {
     services::Prefs::Save(keys[2], c.b);
 }
 
+bool SameColor(engine::Color a, engine::Color b) { return a.r == b.r && a.g == b.g && a.b == b.b; }
+
 void SetTurnTextColor(engine::Color c) {
     GameUI* g = GameUI::Instance();
     engine::GameObject* text = g && g->panel ? g->panel->Find("PlayerTurnText") : nullptr;
@@ -198,29 +200,37 @@ void GameRulesUI::ChangeBackgroundColor() {
     engine::Camera* cam = GetWorld().MainCamera();
     if (!picker || !cam) return;
     FrameBoardForPreview();
-    picker->Show(cam->backgroundColor, true, [this](engine::Color c) {
+    engine::Color start = cam->backgroundColor;
+    engine::Color stored;
+    bool chosenBefore = StoredColor(BACKGROUND_KEYS, stored);
+    picker->Show(start, true, [this, start, chosenBefore](engine::Color c) {
         engine::World::Scope s(GetWorld());
+        if (engine::Camera* camera = GetWorld().MainCamera()) camera->backgroundColor = c;
+        // A cancel (or OK without a pick) when no colour was ever chosen leaves it unchosen, so
+        // that every board keeps its own background.
+        if (!chosenBefore && SameColor(c, start)) return;
         StoreColor(BACKGROUND_KEYS, c);
         PaintSwatch("BackgroundColor", c);
-        if (engine::Camera* camera = GetWorld().MainCamera()) camera->backgroundColor = c;
     });
 }
 
 void GameRulesUI::ChangeLineColor() {
     engine::World::Scope scope(GetWorld());
     ColorPicker* picker = ColorPicker::Instance();
+    game::GameController* gc = game::GameController::Instance();
     if (!picker) return;
     FrameBoardForPreview();
-    engine::Color start{1, 1, 1, 1};
-    for (int i = 0; i < 3; ++i) {
-        float v = services::Prefs::Load(LINE_KEYS[i], 1.0f);
-        (i == 0 ? start.r : i == 1 ? start.g : start.b) = std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 1.0f;
-    }
-    picker->Show(start, false, [this](engine::Color c) {
+    // The stored colour; with none, the board's own lines (white would be a change on the pale
+    // four-seat boards, made by merely opening and cancelling).
+    engine::Color start;
+    bool chosenBefore = StoredColor(LINE_KEYS, start);
+    if (!chosenBefore) start = gc ? gc->GetDefaultLineColor(gc->GameVariant) : engine::Color{1, 1, 1, 1};
+    picker->Show(start, false, [this, start, chosenBefore](engine::Color c) {
         engine::World::Scope s(GetWorld());
+        if (game::Board* b = game::Board::Instance()) b->SetLineColor(c);
+        if (!chosenBefore && SameColor(c, start)) return;
         StoreColor(LINE_KEYS, c);
         PaintSwatch("LineColor", c);
-        if (game::Board* b = game::Board::Instance()) b->SetLineColor(c);
         SetTurnTextColor(c);
     });
 }

@@ -395,6 +395,7 @@ TEST_F(Menus, ChosenColoursComeBackAtEveryGameStartAndBackCancelsAPicker) {
     Click("GameSetupPanel/RulesButton");
     Click("GameRulesPanel/ScrollView/Viewport/Content/LineColor");
     EXPECT_TRUE(FreePicker()->IsOpen());
+    Frames(1);  // the frame after the opening tap takes no input
     {
         auto s = Scope();
         world->GetInput().QueueMouseButton(0, true, At<engine::RectTransform>("ColorPickerPanel/HSVImage")->ScreenRect().Center());
@@ -508,6 +509,51 @@ TEST_F(Menus, AnUnknownVariantLeavesTheScreenAsItWasWithTheErrorNotice) {
     EXPECT_EQ(board->PlayersCount(), 2);
     Frames(1);
     EXPECT_EQ(world->GetInstance<ui::Toast>()->CurrentText(), "Sorry, error occurred");
+}
+
+}  // namespace
+
+namespace {
+
+engine::Color LineColor(game::Board* board) {
+    return board->ActiveBoard()->Find("Lines")->Child(0)->GetComponent<engine::SpriteRenderer>()->color;
+}
+
+// Cancel returns the lines to where they were; a colour never chosen stays unchosen, a chosen one
+// is stored again.
+TEST_F(FreePickerTest, CancellingTheLineColourKeepsTheBoardsOwnOrTheChosenColour) {
+    for (bool chosen : {false, true}) {
+        SCOPED_TRACE(chosen);
+        if (chosen) {
+            auto s = Scope();
+            services::Prefs::Save("line_color_r", 0.5f);
+            services::Prefs::Save("line_color_g", 0.25f);
+            services::Prefs::Save("line_color_b", 0.75f);
+        }
+        OpenSetup(11);
+        Click("GameSetupPanel/RulesButton");
+        Click("GameRulesPanel/ScrollView/Viewport/Content/LineColor");
+        Frames(1);
+        engine::Color before = LineColor(board);
+        EXPECT_FLOAT_EQ(before.r, chosen ? 0.5f : 0) << "the four-seat board's own lines are black";
+        engine::Vector2 at = Point(100, 100);
+        world->GetInput().QueueMouseButton(0, true, at);
+        Frames(1);
+        world->GetInput().QueueMouseButton(0, false, at);
+        Frames(1);
+        EXPECT_NE(LineColor(board).g, before.g) << "the live preview";
+        Click("ColorPickerPanel/CancelButton");
+        EXPECT_FLOAT_EQ(LineColor(board).r, before.r);
+        EXPECT_FLOAT_EQ(LineColor(board).g, before.g);
+        auto s = Scope();
+        EXPECT_EQ(world->Prefs().HasKey("line_color_g"), chosen);
+        if (chosen) {
+            EXPECT_FLOAT_EQ(services::Prefs::Load("line_color_g", 0.0f), 0.25f);
+        }
+        Click("GameRulesPanel/BackButton");
+        Click("GameSetupPanel/BackButton");
+        Click("GameVariantsPanel/BackButton");
+    }
 }
 
 }  // namespace
