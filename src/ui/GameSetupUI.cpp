@@ -1,6 +1,7 @@
 #include "ui/GameSetupUI.h"
 
 #include "engine/Button.h"
+#include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Image.h"
 #include "engine/InputField.h"
@@ -70,6 +71,13 @@ void GameSetupUI::Awake() {
     }
 }
 
+void GameSetupUI::Start() {
+    if (engine::Camera* cam = GetWorld().MainCamera()) {
+        mSceneBackground = cam->backgroundColor;
+        mSceneBackgroundKnown = true;
+    }
+}
+
 void GameSetupUI::OnDestroy() { GetWorld().ClearInstance(this); }
 
 void GameSetupUI::OnEnable() {
@@ -133,8 +141,11 @@ void GameSetupUI::Show(int gameVariant) {
     }
     gc->GameVariant = gameVariant;
     board->SetBoard(gameVariant);
-    // The board's own line colour until the camera set-up puts a chosen one on it, as a quick game has.
+    // The board's own look until the camera set-up puts a chosen colour on it. The set-up colours
+    // only the four-seat boards, so a two-seat board gets the scene's background back instead of
+    // keeping a four-seat one.
     board->SetLineColor(gc->GetDefaultLineColor(gameVariant));
+    if (engine::Camera* cam = GetWorld().MainCamera(); cam && mSceneBackgroundKnown) cam->backgroundColor = mSceneBackground;
     engine::GameObject* two = panel->Find("Players2");
     engine::GameObject* four = panel->Find("Players4");
     if (gameVariant <= 10) {

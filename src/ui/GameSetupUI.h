@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/Component.h"
+#include "engine/Math.h"
 
 namespace engine {
 class GameObject;
@@ -43,6 +44,7 @@ public:
     static int StoredColorIndex(int playerId);
 
     void Awake() override;
+    void Start() override;
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
@@ -57,6 +59,8 @@ private:
     std::string HumanName() const;
     // While toggles are set from the store, their change handlers must not write the store back.
     bool mLoading = false;
+    engine::Color mSceneBackground;
+    bool mSceneBackgroundKnown = false;
 };
 
 }  // namespace ui

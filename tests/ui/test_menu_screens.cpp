@@ -557,3 +557,24 @@ TEST_F(FreePickerTest, CancellingTheLineColourKeepsTheBoardsOwnOrTheChosenColour
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Menus, ATwoSeatBoardAfterAFourSeatGameHasItsOwnBackground) {
+    engine::Color scene = world->MainCamera()->backgroundColor;
+    OpenSetup(13);
+    Click("GameSetupPanel/PlayButton");
+    engine::Color four = world->MainCamera()->backgroundColor;
+    EXPECT_NE(four.g, scene.g);
+    {
+        auto s = Scope();
+        gc->Clear();
+        world->GetInstance<ui::GameVariantUI>()->Show();
+    }
+    Click("GameVariantsPanel/Main/VariantsPortrait/Variant4");
+    Click("GameSetupPanel/PlayButton");
+    EXPECT_FLOAT_EQ(world->MainCamera()->backgroundColor.g, scene.g);
+    EXPECT_FLOAT_EQ(world->MainCamera()->backgroundColor.b, scene.b);
+}
+
+}  // namespace
