@@ -12,6 +12,8 @@
 #include "engine/World.h"
 #include "game/Board.h"
 #include "game/GameController.h"
+#include "services/EventHandler.h"
+#include "ui/BannerInset.h"
 #include "ui/ScreenUtil.h"
 #include "ui/UIController.h"
 #include "ui/UiFind.h"
@@ -77,6 +79,23 @@ void ColorPicker::Awake() {
     SetEnabled(false);
 }
 
+namespace {
+const int ORIENTATION_LISTENER = 0;
+const int BANNER_LISTENER = 0;
+}  // namespace
+
+// Enabled only while open, so the sheet follows the screen just then.
+void ColorPicker::OnEnable() {
+    services::EventHandler::onScreenOrientationChanged().Add(this, &ORIENTATION_LISTENER,
+                                                             [this](ScreenUtil::Orientation) { PlaceSheet(); });
+    services::EventHandler::onAdBannerVisibilityChanged().Add(this, &BANNER_LISTENER, [this](bool) { PlaceSheet(); });
+}
+
+void ColorPicker::OnDisable() {
+    services::EventHandler::onScreenOrientationChanged().Remove(this, &ORIENTATION_LISTENER);
+    services::EventHandler::onAdBannerVisibilityChanged().Remove(this, &BANNER_LISTENER);
+}
+
 bool ColorPicker::IsOpen() const { return panel && panel->ActiveSelf(); }
 
 void ColorPicker::OnDestroy() { GetWorld().ClearInstance(this); }
@@ -102,11 +121,13 @@ void ColorPicker::SetPanelsBelowActive(bool active) {
 }
 
 void ColorPicker::PlaceSheet() {
+    engine::World::Scope scope(GetWorld());
     bool landscape = ScreenUtil::screenOrientation() == ScreenUtil::Orientation::Landscape;
     constexpr float LANDSCAPE_SHIFT = -280;  // half the sheet and a margin in from the right edge
+    float lift = BannerInset();
     for (auto& [rect, at] : mSheetParts) {
         rect->anchorMin.x = rect->anchorMax.x = landscape ? 1.0f : 0.5f;
-        rect->anchoredPosition = {at.x + (landscape ? LANDSCAPE_SHIFT : 0), at.y};
+        rect->anchoredPosition = {at.x + (landscape ? LANDSCAPE_SHIFT : 0), at.y + lift};
     }
 }
 

@@ -45,6 +45,8 @@ public:
 
     void Awake() override;
     void Update() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void OnDestroy() override;
 
 private:

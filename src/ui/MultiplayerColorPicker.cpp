@@ -7,7 +7,11 @@
 #include "engine/Image.h"
 #include "engine/Toggle.h"
 #include "engine/World.h"
+#include "engine/RectTransform.h"
 #include "game/Palette.h"
+#include "services/EventHandler.h"
+#include "ui/BannerInset.h"
+#include "ui/ScreenUtil.h"
 
 namespace ui {
 
@@ -35,6 +39,9 @@ void MultiplayerColorPicker::Awake() {
         });
     }
     if (panel) {
+        for (const auto& child : panel->Children())
+            if (auto* r = child->GetComponent<engine::RectTransform>())
+                mParts.push_back({r, r->anchoredPosition, r->sizeDelta});
         if (engine::GameObject* b = panel->FindPath("CancelButton"))
             if (auto* button = b->GetComponent<engine::Button>()) button->onClick.AddListener([this] { Cancel(); });
         if (engine::GameObject* b = panel->FindPath("ConfirmButton"))
@@ -44,6 +51,44 @@ void MultiplayerColorPicker::Awake() {
 }
 
 void MultiplayerColorPicker::OnDestroy() { GetWorld().ClearInstance(this); }
+
+namespace {
+const int ORIENTATION_LISTENER = 0;
+const int BANNER_LISTENER = 0;
+}  // namespace
+
+// Enabled only while open, so the layout follows the screen just then.
+void MultiplayerColorPicker::OnEnable() {
+    services::EventHandler::onScreenOrientationChanged().Add(this, &ORIENTATION_LISTENER,
+                                                             [this](ScreenUtil::Orientation) { LayOut(); });
+    services::EventHandler::onAdBannerVisibilityChanged().Add(this, &BANNER_LISTENER, [this](bool) { LayOut(); });
+}
+
+void MultiplayerColorPicker::OnDisable() {
+    services::EventHandler::onScreenOrientationChanged().Remove(this, &ORIENTATION_LISTENER);
+    services::EventHandler::onAdBannerVisibilityChanged().Remove(this, &BANNER_LISTENER);
+}
+
+void MultiplayerColorPicker::LayOut() {
+    engine::World::Scope scope(GetWorld());
+    bool landscape = ScreenUtil::screenOrientation() == ScreenUtil::Orientation::Landscape;
+    float lift = BannerInset() * 0.5f;
+    struct Place {
+        const char* name;
+        engine::Vector2 position, size;
+    };
+    static constexpr Place LANDSCAPE[] = {{"Card", {0, 0}, {1100, 700}},         {"ColorGroup", {-200, 0}, {648, 648}},
+                                          {"Title", {330, 230}, {380, 76}},      {"Hint", {330, 150}, {380, 80}},
+                                          {"ConfirmButton", {330, -110}, {300, 100}}, {"CancelButton", {330, -230}, {300, 100}}};
+    for (Part& p : mParts) {
+        engine::Vector2 at = p.position, size = p.size;
+        if (landscape)
+            for (const Place& l : LANDSCAPE)
+                if (p.rect->Object().Name() == l.name) at = l.position, size = l.size;
+        p.rect->anchoredPosition = {at.x, at.y + lift};
+        p.rect->sizeDelta = size;
+    }
+}
 
 engine::Toggle* MultiplayerColorPicker::ToggleOf(int index) const {
     if (index < 1 || index > static_cast<int>(mToggles.size())) return nullptr;
@@ -66,6 +111,7 @@ void MultiplayerColorPicker::Show(int startIndex, ColorCallback callback) {
     mCallback = std::move(callback);
     mOldIndex = mCurrentIndex;
     SetSelectedIndex(startIndex);
+    LayOut();
     if (panel) panel->SetActive(true);
 }
 

@@ -8,6 +8,7 @@
 
 namespace engine {
 class GameObject;
+class RectTransform;
 class Toggle;
 }  // namespace engine
 
@@ -40,7 +41,13 @@ public:
     // The rows whose colours cannot be chosen now, in order.
     std::vector<int> DisabledRows() const;
 
+    // Portrait: the card in the middle; landscape: the palette beside the title and the buttons,
+    // so that the buttons stay clear of a banner. Either way centred above the banner.
+    void LayOut();
+
     void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
     void OnDestroy() override;
 
 private:
@@ -52,6 +59,11 @@ private:
     int mOldIndex = 1;
     int mCurrentIndex = 1;
     ColorCallback mCallback;
+    struct Part {
+        engine::RectTransform* rect;
+        engine::Vector2 position, size;  // as the scene places it, for portrait
+    };
+    std::vector<Part> mParts;
 };
 
 }  // namespace ui

@@ -438,25 +438,39 @@ namespace {
 // The banner in canvas units lifts the lower four-seat rows, half of it the play button, and the
 // rule list and (in landscape only) the variant screen's strip end above it.
 TEST_F(Menus, AVisibleBannerLiftsWhatWouldLieUnderIt) {
-    world->SetScreen({1920, 1080, 420});
+    world->SetScreen({960, 540, 420});
     Seconds(0.5);
     Click("MainMenuPanel/Menu/Singleplayer");
     {
         auto s = Scope();
-        world->GetInstance<ads::Ads>()->SetBannerState(true, false, 90);
+        world->GetInstance<ads::Ads>()->SetBannerState(true, false, 84);
         services::EventHandler::OnAdBannerVisibilityChanged(true);
     }
-    float inset = 90 / world->GetInstance<ui::UIController>()->canvasScaler();
+    float inset = 84 / world->GetInstance<ui::UIController>()->canvasScaler();
     EXPECT_NEAR(At<engine::RectTransform>("GameVariantsPanel/CustomGame/Options/ScrollView")->OffsetMin().y, inset, 1e-3);
     Click("GameVariantsPanel/Main/VariantsLandscape/Variant11");
     EXPECT_NEAR(At<engine::RectTransform>(Row(4, 3))->anchoredPosition.y, inset - 350, 1e-3);
     EXPECT_NEAR(At<engine::RectTransform>(Row(4, 4))->anchoredPosition.y, inset - 350, 1e-3);
     EXPECT_NEAR(At<engine::RectTransform>("GameSetupPanel/PlayButton")->anchoredPosition.y, inset / 2, 1e-3);
-    EXPECT_FLOAT_EQ(At<engine::RectTransform>(Row(4, 1))->anchoredPosition.y, 250) << "the upper rows stay";
+    EXPECT_FLOAT_EQ(At<engine::RectTransform>(Row(4, 1))->anchoredPosition.y, 280) << "the upper rows stay";
+    // Both pickers keep their buttons clear of the banner (84 pixels high).
+    Click(Row(4, 2) + "/Color");
+    for (const char* b : {"ConfirmButton", "CancelButton"})
+        EXPECT_GT(At<engine::RectTransform>(std::string("MultiplayerColorPickerPanel/") + b)->ScreenRect().y, 84) << b;
+    Click("MultiplayerColorPickerPanel/CancelButton");
     Click("GameSetupPanel/RulesButton");
     EXPECT_NEAR(At<engine::RectTransform>("GameRulesPanel/ScrollView")->OffsetMin().y, inset, 1e-3);
+    Click("GameRulesPanel/ScrollView/Viewport/Content/PlayersTurnAlternation/Toggle1");
+    {
+        auto s = Scope();
+        world->GetInstance<ui::GameRulesUI>()->ChangeLineColor();
+    }
+    Frames(1);
+    for (const char* b : {"ConfirmButton", "CancelButton"})
+        EXPECT_GT(At<engine::RectTransform>(std::string("ColorPickerPanel/") + b)->ScreenRect().y, 84) << b;
+    Click("ColorPickerPanel/CancelButton");
     // Back to portrait: the variant strip reaches the bottom again, banner or not.
-    world->SetScreen({1080, 1920, 420});
+    world->SetScreen({540, 960, 420});
     Seconds(0.5);
     Click("GameRulesPanel/BackButton");
     Click("GameSetupPanel/BackButton");
