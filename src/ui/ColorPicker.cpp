@@ -124,10 +124,14 @@ void ColorPicker::PlaceSheet() {
     engine::World::Scope scope(GetWorld());
     bool landscape = ScreenUtil::screenOrientation() == ScreenUtil::Orientation::Landscape;
     constexpr float LANDSCAPE_SHIFT = -280;  // half the sheet and a margin in from the right edge
+    constexpr float TOP_SHIFT = -510;        // the sheet's height and its margins, down from the top
     float lift = BannerInset();
+    // Above a banner the sheet would cover the board's lower rows in portrait; the top is free.
+    bool top = !landscape && lift > 0;
     for (auto& [rect, at] : mSheetParts) {
         rect->anchorMin.x = rect->anchorMax.x = landscape ? 1.0f : 0.5f;
-        rect->anchoredPosition = {at.x + (landscape ? LANDSCAPE_SHIFT : 0), at.y + lift};
+        rect->anchorMin.y = rect->anchorMax.y = top ? 1.0f : 0.0f;
+        rect->anchoredPosition = {at.x + (landscape ? LANDSCAPE_SHIFT : 0), at.y + (top ? TOP_SHIFT : lift)};
     }
 }
 
