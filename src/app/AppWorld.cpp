@@ -15,6 +15,7 @@
 #include "game/GameController.h"
 #include "game/Piece.h"
 #include "game/Player.h"
+#include "platform/sdl/PictureDecoder.h"
 #include "engine/Camera.h"
 #include "engine/PreferenceStore.h"
 #include "engine/SceneLoader.h"
@@ -86,6 +87,7 @@ void RegisterAll() {
         engine::RegisterWorldSceneReaders();
         engine::RegisterUiSceneReaders();
         scene::RegisterGameSceneReaders();
+        platform::sdl::RegisterPictureDecoder();
         RegisterDumpSection("toast", [](engine::World&) {
             ui::Toast* t = ui::Toast::Instance();
             std::string text = t ? t->CurrentText() : "";
