@@ -49,7 +49,7 @@ public:
     // Keyboard focus: Tab, Shift+Tab and the arrows move the selection among the controls a press
     // could reach now (interactable, on screen, not covered by a dialog), Return and Space press
     // it. The focus is shown (FocusVisible) from the first focus key until the next pointer press.
-    bool FocusVisible() const { return mFocusVisible && CurrentSelected(); }
+    bool FocusVisible() const { return mFocusVisible && CurrentSelected() && CurrentSelected()->ActiveInHierarchy(); }
     // The reachable controls in reading order: top to bottom, then left to right.
     std::vector<Selectable*> NavigableSelectables() const;
     void MoveFocus(NavKey key);
