@@ -16,7 +16,10 @@ namespace {
 
 std::filesystem::path Folder() {
     static std::filesystem::path dir = [] {
-        char name[] = "/tmp/dotjump-fuzz-prefs-XXXXXX";
+        // In memory where there is such a folder: every save flushes to disk, which would make it the bottleneck.
+        char name[] = "/dev/shm/dotjump-fuzz-prefs-XXXXXX";
+        if (::mkdtemp(name)) return std::filesystem::path(name);
+        std::snprintf(name, sizeof name, "%s", "/tmp/dotjump-fuzz-prefs-XXXXXX");
         if (!::mkdtemp(name)) std::abort();
         return std::filesystem::path(name);
     }();

@@ -52,7 +52,7 @@ Json Pieces(const std::vector<int>& seats) {
     return out;
 }
 
-void Emit(const Json& j) { std::cout << j.dump() << "\n"; }
+void Emit(const Json& j) { std::cout << j.dump(-1, ' ', false, Json::error_handler_t::replace) << "\n"; }
 
 int RunSelfplay(const SelfplayOptions& o) {
     GameSetup setup;
