@@ -2,6 +2,7 @@
 // read, links, nesting, and a writer killed in the middle of its saves.
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -155,18 +156,29 @@ TEST_F(PrefsFilesTest, KilledWritersNeverLeaveAHalfFileNorLoseUnknownEntries) {
     std::uniform_int_distribution<int> delay(200, 3200);
     int changed = 0, lastCounter = 0, leftovers = 0;
     for (int k = 1; k <= KILLS; ++k) {
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
         pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
             int null = ::open("/dev/null", O_WRONLY);
             ::dup2(null, 2);
+            ::close(ready[0]);
             for (int n = 0;; ++n) {
                 PreferenceStore store(file);
                 store.SetInt("counter", k * 100000 + n);
                 store.SetString("filler", std::string(static_cast<size_t>(20000 + (n % 7) * 3000), static_cast<char>('a' + n % 26)));
                 store.Save();
+                // The kill is timed from the first save, so a slow start (sanitizers) cannot make it miss them all.
+                if (n == 0 && ::write(ready[1], "r", 1) != 1) ::_exit(1);
             }
         }
+        ::close(ready[1]);
+        char byte = 0;
+        pollfd wait{ready[0], POLLIN, 0};
+        ::poll(&wait, 1, 10000);
+        if (::read(ready[0], &byte, 1) != 1) ADD_FAILURE() << "the writer never saved";
+        ::close(ready[0]);
         std::this_thread::sleep_for(std::chrono::microseconds(delay(rng)));
         ::kill(child, SIGKILL);
         ::waitpid(child, nullptr, 0);
