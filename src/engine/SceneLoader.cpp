@@ -198,6 +198,26 @@ bool SceneLoader::LoadString(const std::string& yaml, GameObject* parent, const 
     return LoadRoot(root, parent, std::filesystem::current_path());
 }
 
+bool SceneLoader::NodeCountWithin(const YAML::Node& node, long limit) {
+    // A stack of its own, not recursion: the tree may be as deep as it is wide.
+    std::vector<YAML::Node> pending{node};
+    long count = 0;
+    while (!pending.empty()) {
+        YAML::Node n = pending.back();
+        pending.pop_back();
+        if (++count > limit) return false;
+        if (n.IsSequence()) {
+            for (const auto& c : n) pending.push_back(c);
+        } else if (n.IsMap()) {
+            for (auto it = n.begin(); it != n.end(); ++it) {
+                pending.push_back(it->first);
+                pending.push_back(it->second);
+            }
+        }
+    }
+    return true;
+}
+
 bool SceneLoader::CountWork(const YAML::Node& node) {
     if (++mWork <= MAX_WORK) return true;
     Fail(node, "the scene builds more than " + std::to_string(MAX_WORK) +

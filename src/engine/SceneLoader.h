@@ -99,6 +99,10 @@ public:
     // scene has some thousands, and a few hundred bytes of nested aliases could otherwise ask for 10^9.
     static constexpr long MAX_WORK = 200000;
 
+    // True when the YAML tree under `node` has at most `limit` nodes, aliases counted each time
+    // they are used: to check a tree before copying it (a copy expands every alias).
+    static bool NodeCountWithin(const YAML::Node& node, long limit);
+
 private:
     bool LoadRoot(const YAML::Node& root, GameObject* parent, const std::filesystem::path& dir);
     // Parses a file read with the size cap; false with the failure reported.

@@ -168,6 +168,15 @@ TEST_F(BadInputTest, ScenesAndScriptsThatAreNoFilesOrTooLarge) {
                                 "- &h {name: y, children: [*g, *g, *g, *g, *g, *g, *g, *g, *g, *g]}\n"
                                 "- &i {name: y, children: [*h, *h, *h, *h, *h, *h, *h, *h, *h, *h]}\n"
                                 "- {name: y, children: [*i, *i, *i, *i, *i, *i, *i, *i, *i, *i]}\n");
+    // The same inside a template, which is copied (every alias expanded) before it is built.
+    std::string levels = "&a {name: x}";
+    for (char c = 'b'; c <= 'i'; ++c) {
+        levels += std::string(", &") + c + " {name: y, children: [";
+        for (int k = 0; k < 10; ++k) levels += std::string(k ? ", *" : "*") + static_cast<char>(c - 1);
+        levels += "]}";
+    }
+    WriteAll(dir / "template_bomb.yaml", "{name: P, components: [{type: ObjectPooler, mPooledAmount: 1, "
+                                         "mPooledObject: {name: spark, children: [" + levels + "]}}]}\n");
     WriteAll(dir / "pool.yaml", "{name: P, components: [{type: ObjectPooler, mPooledAmount: 100000000, "
                                 "mPooledObject: {name: spark}}]}\n");
     std::string polygon = "{name: P, components: [{type: Sprite, shape: polygon, points: [";
@@ -179,6 +188,7 @@ TEST_F(BadInputTest, ScenesAndScriptsThatAreNoFilesOrTooLarge) {
         {"a folder as --scene", "frames 1\n", "--scene folder", 2, "folder: cannot read the file: is a folder"},
         {"a folder as an include", "frames 1\n", "--scene include_folder.yaml", 2, "cannot read the file: is a folder"},
         {"an alias bomb", "frames 1\n", "--scene bomb.yaml", 2, "more than 200000 objects and components"},
+        {"an alias bomb in a template", "frames 1\n", "--scene template_bomb.yaml", 2, "a template may have at most 200000 nodes"},
         {"a pool of 10^8", "frames 1\n", "--scene pool.yaml", 2, "mPooledAmount must be from 0 to 10000"},
         {"a polygon of 5000 points", "frames 1\n", "--scene polygon.yaml", 2, "a polygon may have at most 4096 points"},
         {"a font of 2^31", "frames 1\n", "--scene font.yaml", 2, "fontSize must be from 1 to 4096"},
