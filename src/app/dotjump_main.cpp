@@ -93,6 +93,7 @@ int RunWindow(const app::AppOptions& options, bool screenGiven, bool dpiGiven, c
     if (dpiGiven || !scriptFile.empty()) desktop.dpi = options.dpi;
     std::vector<app::ScriptCommand> commands;
     platform::sdl::ScriptDriver driver;
+    bool writeFailed = false;
     if (!scriptFile.empty()) {
         if (!LoadScript(scriptFile, commands)) return 2;
         // The script's pixel positions are for its screen, which the window shows scaled.
@@ -102,7 +103,9 @@ int RunWindow(const app::AppOptions& options, bool screenGiven, bool dpiGiven, c
         driver = [&](engine::World& world, std::string& error) {
             app::HeadlessRunner runner(world, dt, std::cout);
             runner.screenshot = platform::sdl::SaveScreenshot;
-            return runner.Run(commands, error);
+            bool ok = runner.Run(commands, error);
+            writeFailed = runner.WriteFailed();
+            return ok;
         };
     } else if (screenGiven) {
         desktop.windowWidth = options.screenWidth;
@@ -115,7 +118,9 @@ int RunWindow(const app::AppOptions& options, bool screenGiven, bool dpiGiven, c
         o.dpi = screen.dpi;
         return app::CreateAppWorld(o, std::move(services), error);
     };
-    return platform::sdl::RunDesktop(desktop, create, driver);
+    int rc = platform::sdl::RunDesktop(desktop, create, driver);
+    // The desktop reports any failed script as bad input; an output that could not be written is not.
+    return rc == 2 && writeFailed ? 1 : rc;
 }
 
 }  // namespace
