@@ -11,6 +11,7 @@ int main(int argc, char** argv) {
     app::RegisterPerftCommand(root, exitCode);
     app::RegisterSelfplayCommand(root, exitCode);
     app::RegisterGenBoardsCommand(root, exitCode);
+    app::RegisterGenIconsCommand(root, exitCode);
     // Without this CLI11 answers a misspelt command with "A subcommand is required".
     if (argc > 1 && argv[1][0] != '-') {
         std::string known;

@@ -8,8 +8,8 @@
 #include <SDL_ttf.h>
 
 #include "engine/AssetDir.h"
-#include "engine/AtomicFile.h"
 #include "engine/World.h"
+#include "platform/sdl/PngFile.h"
 #include "platform/sdl/SdlRenderer.h"
 
 namespace platform::sdl {
@@ -20,31 +20,6 @@ constexpr int SCREENSHOT_SUPERSAMPLE = 2;
 // are drawn at their own size.
 constexpr long long SUPERSAMPLE_MAX_PIXELS = 3840LL * 2160;
 
-// An SDL stream that appends to a string, so the PNG is complete in memory before any file is touched.
-SDL_RWops* StringWriter(std::string& out) {
-    SDL_RWops* rw = SDL_AllocRW();
-    if (!rw) return nullptr;
-    rw->type = SDL_RWOPS_UNKNOWN;
-    rw->hidden.unknown.data1 = &out;
-    rw->size = [](SDL_RWops* self) -> Sint64 {
-        return static_cast<Sint64>(static_cast<std::string*>(self->hidden.unknown.data1)->size());
-    };
-    rw->seek = [](SDL_RWops* self, Sint64 offset, int whence) -> Sint64 {
-        // Only "where am I" is answered: the stream is written front to back.
-        auto size = static_cast<Sint64>(static_cast<std::string*>(self->hidden.unknown.data1)->size());
-        return offset == 0 && (whence == RW_SEEK_CUR || whence == RW_SEEK_END) ? size : -1;
-    };
-    rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
-    rw->write = [](SDL_RWops* self, const void* data, size_t size, size_t count) -> size_t {
-        static_cast<std::string*>(self->hidden.unknown.data1)->append(static_cast<const char*>(data), size * count);
-        return count;
-    };
-    rw->close = [](SDL_RWops* self) -> int {
-        SDL_FreeRW(self);
-        return 0;
-    };
-    return rw;
-}
 }  // namespace
 
 SoftwareFrame::SoftwareFrame(int width, int height, const std::filesystem::path& assetDir, int supersample)
@@ -135,16 +110,9 @@ bool SoftwareFrame::SavePng(const std::string& file, std::string& error) const {
         error = mError.empty() ? std::string("cannot convert the frame: ") + SDL_GetError() : mError;
         return false;
     }
-    std::string png;
-    SDL_RWops* rw = StringWriter(png);
-    int rc = rw ? IMG_SavePNG_RW(rgb, rw, /*freedst=*/1) : -1;
+    bool ok = SavePngFile(rgb, file, error);
     SDL_FreeSurface(rgb);
-    if (rc != 0) {
-        error = "cannot encode " + file + ": " + IMG_GetError();
-        return false;
-    }
-    // Devices are written into (a PNG to /dev/stdout); a full disk fails here and leaves the old file whole.
-    return engine::WriteFileAtomically(file, png, error, {.mode = 0644, .allowSpecial = true});
+    return ok;
 }
 
 bool SaveScreenshot(engine::World& world, const std::string& file, std::string& error) {
