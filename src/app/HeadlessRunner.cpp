@@ -359,8 +359,7 @@ bool HeadlessRunner::Execute(const ScriptCommand& c, std::string& reason) {
                 return false;
             }
         }
-        // Replace, not throw: a text that slipped past the repair where texts enter must not end the run.
-        mOut << DumpWorld(mWorld, path).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
+        mOut << DumpWorldLine(mWorld, path) << "\n";
         mOut.flush();
         if (!mOut) {
             reason = "cannot write the dump to the output";

@@ -1,9 +1,13 @@
 // Parsing script text: what is refused with its line, what is repaired, and the size cap.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 
+#include "app/AppWorld.h"
+#include "app/Dump.h"
 #include "app/HeadlessRunner.h"
+#include "engine/Text.h"
 
 TEST(ScriptParse, BadTextIsRefusedWithItsLineOrRepaired) {
     const struct {
@@ -34,4 +38,29 @@ TEST(ScriptParse, BadTextIsRefusedWithItsLineOrRepaired) {
     EXPECT_EQ(error, "script:0: the script is larger than 4194304 bytes");
     std::istringstream fits(std::string(app::MAX_SCRIPT_BYTES, '\n'));
     EXPECT_TRUE(app::ParseScript(fits, commands, error)) << error;
+}
+
+// A text set by code, past every place where texts are repaired, still cannot end a dump.
+TEST(DumpGuard, ABrokenTextIsWrittenAsAReplacementCharacter) {
+    app::AppOptions options;
+    options.headless = true;
+    std::string error;
+    auto world = app::CreateAppWorld(options, {}, error);
+    ASSERT_TRUE(world) << error;
+    world->Step(1.0f / 60, 1.0f / 60);
+    std::function<engine::Text*(engine::GameObject&)> findShown = [&](engine::GameObject& o) -> engine::Text* {
+        if (!o.ActiveInHierarchy()) return nullptr;
+        if (auto* t = o.GetComponent<engine::Text>()) return t;
+        for (const auto& c : o.Children())
+            if (auto* t = findShown(*c)) return t;
+        return nullptr;
+    };
+    engine::GameObject* canvas = app::FindCanvasObject(*world);
+    ASSERT_NE(canvas, nullptr);
+    engine::Text* text = findShown(*canvas);
+    ASSERT_NE(text, nullptr);
+    text->text = "bad \xff byte";
+    std::string line;
+    EXPECT_NO_THROW(line = app::DumpWorldLine(*world));
+    EXPECT_NE(line.find("bad \xEF\xBF\xBD byte"), std::string::npos);
 }
