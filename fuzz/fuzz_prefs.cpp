@@ -18,9 +18,14 @@ std::filesystem::path Folder() {
     static std::filesystem::path dir = [] {
         // In memory where there is such a folder: every save flushes to disk, which would make it the bottleneck.
         char name[] = "/dev/shm/dotjump-fuzz-prefs-XXXXXX";
-        if (::mkdtemp(name)) return std::filesystem::path(name);
-        std::snprintf(name, sizeof name, "%s", "/tmp/dotjump-fuzz-prefs-XXXXXX");
-        if (!::mkdtemp(name)) std::abort();
+        if (!::mkdtemp(name)) {
+            std::snprintf(name, sizeof name, "%s", "/tmp/dotjump-fuzz-prefs-XXXXXX");
+            if (!::mkdtemp(name)) std::abort();
+        }
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(Folder(), ec);
+        });
         return std::filesystem::path(name);
     }();
     return dir;
