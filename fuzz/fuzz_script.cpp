@@ -30,6 +30,12 @@ long EstimatedFrames(const std::vector<app::ScriptCommand>& commands, float dt) 
 
 }  // namespace
 
+// Subsystems add their script commands here; they must be known before the first script is parsed.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    app::RegisterAll();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);
     std::vector<app::ScriptCommand> commands;
