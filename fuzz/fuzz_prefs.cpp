@@ -15,7 +15,8 @@
 namespace {
 
 std::filesystem::path Folder() {
-    static std::filesystem::path dir = [] {
+    // Never destroyed: the exit handler that removes the folder runs after static destructors.
+    static const std::filesystem::path* dir = [] {
         // In memory where there is such a folder: every save flushes to disk, which would make it the bottleneck.
         char name[] = "/dev/shm/dotjump-fuzz-prefs-XXXXXX";
         if (!::mkdtemp(name)) {
@@ -26,9 +27,9 @@ std::filesystem::path Folder() {
             std::error_code ec;
             std::filesystem::remove_all(Folder(), ec);
         });
-        return std::filesystem::path(name);
+        return new std::filesystem::path(name);
     }();
-    return dir;
+    return *dir;
 }
 
 std::string Read(const std::filesystem::path& file) {
