@@ -9,11 +9,13 @@
 
 #include "app/AdsNet.h"
 #include "app/Dump.h"
+#include "app/MenuDump.h"
 #include "engine/AssetDir.h"
 #include "game/Board.h"
 #include "game/GameController.h"
 #include "game/Piece.h"
 #include "game/Player.h"
+#include "platform/sdl/PictureDecoder.h"
 #include "engine/Camera.h"
 #include "engine/PreferenceStore.h"
 #include "engine/SceneLoader.h"
@@ -84,6 +86,7 @@ void RegisterAll() {
         engine::RegisterWorldSceneReaders();
         engine::RegisterUiSceneReaders();
         scene::RegisterGameSceneReaders();
+        platform::sdl::RegisterPictureDecoder();
         RegisterDumpSection("toast", [](engine::World&) {
             ui::Toast* t = ui::Toast::Instance();
             std::string text = t ? t->CurrentText() : "";
@@ -105,6 +108,7 @@ void RegisterAll() {
         });
         RegisterDumpSection("camera", [](engine::World& w) { return DumpCamera(w); });
         RegisterAdsAndNet();
+        RegisterMenuDumpSections();
     });
 }
 
