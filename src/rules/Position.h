@@ -14,7 +14,9 @@
 #include <array>
 #include <cstdint>
 
+#include "rules/BoardMasks.h"
 #include "rules/BoardTables.h"
+#include "rules/PointSet.h"
 
 namespace rules {
 
@@ -41,6 +43,7 @@ public:
     static Position Start(int variant, SeatMask playing);
 
     const NeighbourTable& Table() const { return *mTable; }
+    const BoardMasks& Masks() const { return *mMasks; }
     int SeatCount() const { return mSeatCount; }
     int PieceCount() const { return mPieceCount; }
     bool IsValidSeat(int seat) const { return seat >= 1 && seat <= mSeatCount; }
@@ -79,6 +82,11 @@ public:
     bool IsFree(int point) const { return mOccupant[point] == 0; }
     int OccupantSeatAt(int point) const { return mOccupant[point] >> 4; }
 
+    // The points held by active pieces of playing seats, all together and per seat (empty for a seat
+    // that does not play). Unchecked: `seat` must be valid.
+    const PointSet& Occupied() const { return mOccupied; }
+    const PointSet& SeatPoints(int seat) const { return mSeatPoints[seat - 1]; }
+
     int CurrentSeat() const { return mCurrentSeat; }
     void SetCurrentSeat(int seat) { mCurrentSeat = static_cast<int8_t>(seat); }
 
@@ -88,11 +96,18 @@ public:
         int8_t& from = mPoints[seat - 1][pieceId - 1];
         mOccupant[point] = mOccupant[from];
         mOccupant[from] = 0;
+        PointSet change = PointSet::Of(from) | PointSet::Of(point);
+        mOccupied = mOccupied ^ change;
+        mSeatPoints[seat - 1] = mSeatPoints[seat - 1] ^ change;
         from = static_cast<int8_t>(point);
     }
     void RemovePiece(int seat, int pieceId) {
         int8_t& at = mPoints[seat - 1][pieceId - 1];
-        if (IsPlaying(seat)) mOccupant[at] = 0;
+        if (IsPlaying(seat)) {
+            mOccupant[at] = 0;
+            mOccupied.Remove(at);
+            mSeatPoints[seat - 1].Remove(at);
+        }
         at = NO_POINT;
         --mActiveCount[seat - 1];
     }
@@ -105,6 +120,9 @@ private:
     }
 
     const NeighbourTable* mTable;
+    const BoardMasks* mMasks;
+    PointSet mOccupied;
+    std::array<PointSet, MAX_SEATS> mSeatPoints{};
     int8_t mSeatCount = 0;
     int8_t mPieceCount = 0;
     int8_t mCurrentSeat = 0;

@@ -1,0 +1,55 @@
+#include "rules/BoardMasks.h"
+
+#include <deque>
+#include <mutex>
+
+namespace rules {
+namespace {
+
+BoardMasks Build(const NeighbourTable& table) {
+    BoardMasks masks;
+    masks.pointCount = table.pointCount;
+    for (int p = 0; p < table.pointCount; ++p) {
+        masks.all.Add(p);
+        for (int d = 0; d < DIRECTION_COUNT; ++d) {
+            int over = table.Neighbour(p, d);
+            if (over == NO_POINT) continue;
+            masks.step[p].Add(over);
+            int landing = table.Neighbour(over, d);
+            if (landing == NO_POINT) continue;
+            bool known = false;
+            for (int k = 0; k < masks.jumpCount[p]; ++k)
+                known = known || (masks.jumps[p][k].over == over && masks.jumps[p][k].landing == landing);
+            if (known) continue;
+            masks.jumps[p][masks.jumpCount[p]++] = Jump{static_cast<int8_t>(over), static_cast<int8_t>(landing)};
+            Threat threat{static_cast<int8_t>(p), static_cast<int8_t>(landing)};
+            if (masks.threatCount[over] < 2 * DIRECTION_COUNT) masks.threats[over][masks.threatCount[over]++] = threat;
+        }
+    }
+    return masks;
+}
+
+}  // namespace
+
+const BoardMasks& MasksOf(const NeighbourTable& table) {
+    static const BoardMasks MASKS_37 = Build(PossibleMoves());
+    static const BoardMasks MASKS_49 = Build(PossibleMoves2());
+    static const BoardMasks MASKS_73 = Build(PossibleMoves3());
+    static const BoardMasks MASKS_25 = Build(PossibleMoves4());
+    static const BoardMasks MASKS_33 = Build(PossibleMoves5());
+    if (&table == &PossibleMoves()) return MASKS_37;
+    if (&table == &PossibleMoves2()) return MASKS_49;
+    if (&table == &PossibleMoves3()) return MASKS_73;
+    if (&table == &PossibleMoves4()) return MASKS_25;
+    if (&table == &PossibleMoves5()) return MASKS_33;
+    // A table of someone's own making (tests build them): derived once per distinct table and kept.
+    static std::mutex mutex;
+    static std::deque<std::pair<NeighbourTable, BoardMasks>> others;
+    std::lock_guard<std::mutex> lock(mutex);
+    for (const auto& [known, masks] : others)
+        if (known.rows == table.rows && known.pointCount == table.pointCount) return masks;
+    others.emplace_back(table, Build(table));
+    return others.back().second;
+}
+
+}  // namespace rules
