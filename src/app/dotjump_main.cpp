@@ -137,6 +137,8 @@ int main(int argc, char** argv) {
     std::string aiSeats;
     cli.add_option("--variant", variant, "Open straight into a game of this variant (1-5, 11-13)");
     cli.add_option("--ai", aiSeats, "With --variant: the computer seats, e.g. 2 or 2,3,4");
+    std::string level;
+    cli.add_option("--level", level, "With --ai: the computer level (classic, easy, medium, hard), or per seat, e.g. 2:hard,4:easy");
     cli.add_option("--setting", options.settingOverrides, "Override one deployment setting for this run, KEY=VALUE (repeatable)");
     try {
         cli.parse(argc, argv);
@@ -149,12 +151,17 @@ int main(int argc, char** argv) {
         return 2;
     }
     options.seeded = cli.count("--seed") > 0;
+    if (!level.empty() && aiSeats.empty()) {
+        std::fprintf(stderr, "dotjump: --level needs --ai\n");
+        return 2;
+    }
     if (cli.count("--variant") > 0 || !aiSeats.empty()) {
         app::GameSetup setup;
         setup.variant = variant;
         std::string error;
         std::vector<std::string> words;
         if (!aiSeats.empty()) words.push_back("ai=" + aiSeats);
+        if (!level.empty()) words.push_back("level=" + level);
         if (cli.count("--variant") == 0) error = "--ai needs --variant";
         if (!error.empty() || !app::ParseSetupOptions(words, setup, error) || !app::ValidateSetup(setup, error)) {
             std::fprintf(stderr, "dotjump: %s\n", error.c_str());

@@ -26,6 +26,23 @@ BoardMasks Build(const NeighbourTable& table) {
             if (masks.threatCount[over] < 2 * DIRECTION_COUNT) masks.threats[over][masks.threatCount[over]++] = threat;
         }
     }
+    for (int from = 0; from < table.pointCount; ++from) {
+        uint8_t* row = masks.distance[from];
+        for (int p = 0; p < MAX_POINTS; ++p) row[p] = UNREACHABLE;
+        int queue[MAX_POINTS];
+        int head = 0, tail = 0;
+        row[from] = 0;
+        queue[tail++] = from;
+        while (head < tail) {
+            int p = queue[head++];
+            for (PointSet next = masks.step[p]; next.Any();) {
+                int q = next.PopLowest();
+                if (row[q] != UNREACHABLE) continue;
+                row[q] = static_cast<uint8_t>(row[p] + 1);
+                queue[tail++] = q;
+            }
+        }
+    }
     return masks;
 }
 

@@ -33,7 +33,11 @@ struct BoardMasks {
     // Jumps over each point; at most one per direction index of each neighbour.
     Threat threats[MAX_POINTS][2 * DIRECTION_COUNT];
     uint8_t threatCount[MAX_POINTS] = {};
+    // Fewest steps between two points over an empty board; UNREACHABLE when no path exists.
+    uint8_t distance[MAX_POINTS][MAX_POINTS] = {};
 };
+
+inline constexpr uint8_t UNREACHABLE = 255;
 
 // The masks of one of the five tables (built on first use, safe from any thread).
 const BoardMasks& MasksOf(const NeighbourTable& table);

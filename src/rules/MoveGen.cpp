@@ -1,5 +1,7 @@
 #include "rules/MoveGen.h"
 
+#include <bit>
+
 namespace rules {
 namespace {
 
@@ -137,10 +139,38 @@ PointSet TargetsOf(const Position& position, int seat, int pieceId, bool stepsTo
     return targets;
 }
 
+namespace {
+
+// Boards of up to 64 points keep every set in its low word, which halves the work of a count.
+int CountActionsOneWord(const Position& position, int seat) {
+    const BoardMasks& masks = position.Masks();
+    const uint64_t occupied = position.Occupied().lo;
+    const uint64_t free = ~occupied;
+    const uint64_t prey = occupied & ~position.SeatPoints(seat).lo;
+    int count = 0;
+    for (uint64_t pieces = position.SeatPoints(seat).lo; pieces != 0; pieces &= pieces - 1) {
+        int from = std::countr_zero(pieces);
+        uint64_t step = masks.step[from].lo;
+        uint64_t targets = step & free;
+        if (step & prey) {
+            for (int k = 0; k < masks.jumpCount[from]; ++k) {
+                const Jump& jump = masks.jumps[from][k];
+                if (((prey >> jump.over) & 1u) && !((occupied >> jump.landing) & 1u))
+                    targets |= uint64_t{1} << jump.landing;
+            }
+        }
+        count += std::popcount(targets);
+    }
+    return count;
+}
+
+}  // namespace
+
 int CountActions(const Position& position, int seat, int onlyPieceId) {
     if (!position.IsPlaying(seat)) return 0;
     if (onlyPieceId != 0) return TargetsOf(position, seat, onlyPieceId, false).Count();
     const BoardMasks& masks = position.Masks();
+    if (masks.pointCount <= 64) return CountActionsOneWord(position, seat);
     const PointSet& occupied = position.Occupied();
     const PointSet free = ~occupied;
     const PointSet prey = Prey(position, seat);
@@ -169,10 +199,9 @@ bool IsAnyMovePossible(const Position& position, int seat) {
     const BoardMasks& masks = position.Masks();
     const PointSet free = ~position.Occupied();
     PointSet pieces = position.SeatPoints(seat);
-    PointSet reach;
-    PointSet scan = pieces;
-    while (scan.Any()) reach |= masks.step[scan.PopLowest()];
-    if ((reach & free).Any()) return true;
+    for (PointSet scan = pieces; scan.Any();) {
+        if ((masks.step[scan.PopLowest()] & free).Any()) return true;
+    }
     const PointSet prey = Prey(position, seat);
     if (prey.Empty()) return false;
     while (pieces.Any()) {
