@@ -37,7 +37,7 @@ struct MatchOptions {
     std::string multiple = "on";
     std::string forfeiture = "off";
     int jobs = 1;
-    uint64_t nodes = 100000;
+    uint64_t nodes = 50000;
     bool verbose = false;
 };
 
@@ -81,6 +81,7 @@ GameRecord PlayOne(const MatchOptions& o, rules::AiLevel levelA, rules::AiLevel 
     std::mt19937_64 random(o.seed * 0x9E3779B97F4A7C15ull + static_cast<uint64_t>(index) * 7919u + 1u);
     rules::Game game = rules::Game::Start(o.variant, playing, options);
     rules::ActionList legal;
+    std::vector<uint64_t> history{rules::PositionKey(game)};
     auto count = [&] {
         record.piecesA = record.piecesB = 0;
         for (int seat : seats)
@@ -104,6 +105,7 @@ GameRecord PlayOne(const MatchOptions& o, rules::AiLevel levelA, rules::AiLevel 
             found = rules::ChooseClassic(game, random, action);
         } else {
             rules::SearchLimits limits = rules::LimitsForLevel(side.level, 0.0, o.nodes, random());
+            limits.history = &history;
             rules::SearchResult result = side.searcher->Search(game, limits);
             found = result.found;
             action = result.best;
@@ -115,6 +117,7 @@ GameRecord PlayOne(const MatchOptions& o, rules::AiLevel levelA, rules::AiLevel 
             return record;
         }
         game.Apply(action);
+        history.push_back(rules::PositionKey(game));
         ++record.plies;
     }
 }

@@ -70,6 +70,7 @@ struct AIController::Thought {
     std::atomic<bool> stop{false};
     std::atomic<bool> done{false};
     rules::Game game;
+    std::vector<uint64_t> history;  // the worker's own copy
     rules::SearchResult result;
 };
 
@@ -165,6 +166,10 @@ bool AIController::StartThinking() {
     if (level == rules::AiLevel::Classic) return false;
     auto thinking = std::make_unique<Thought>();
     if (!ReadGame(*gc, thinking->game)) return false;
+    if (gc->Ply() < mHistoryPly) mHistory.clear();
+    mHistoryPly = gc->Ply();
+    mHistory.push_back(rules::PositionKey(thinking->game));
+    thinking->history = mHistory;
     double seconds = SettingNumber(SETTING_THINK_SECONDS, 1.0, 0.05, 30.0);
     rules::SearchLimits limits =
         mFixedNodes != 0 ? rules::LimitsForLevel(level, 0.0, mFixedNodes, 0) : rules::LimitsForLevel(level, seconds, 0, 0);
@@ -172,7 +177,8 @@ bool AIController::StartThinking() {
     if (!mSearcher) mSearcher = std::make_unique<rules::Searcher>(18);
     Thought* t = thinking.get();
     rules::Searcher* searcher = mSearcher.get();
-    thinking->thread = std::thread([t, searcher, limits] {
+    thinking->thread = std::thread([t, searcher, limits]() mutable {
+        limits.history = &t->history;
         t->result = searcher->Search(t->game, limits, &t->stop);
         t->done.store(true);
     });
@@ -203,6 +209,8 @@ bool AIController::MakeThoughtMove() {
     Player* seat = gc->CurrentPlayer();
     Piece* piece = seat ? seat->GetPieceById(result.best.pieceId) : nullptr;
     if (!piece) return false;
+    now.Apply(result.best);
+    mHistory.push_back(rules::PositionKey(now));
     gc->MovePiece(*piece, result.best.target);
     return true;
 }

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/Component.h"
 #include "engine/Random.h"
@@ -103,6 +104,10 @@ private:
     std::unique_ptr<Thought> mThinking;
     // Used by one search at a time, on the worker thread; kept between moves for its table.
     std::unique_ptr<rules::Searcher> mSearcher;
+    // States of the current game met at the computer's turns and after its moves, so that a
+    // search does not walk round in circles; `mHistoryPly` tells a new game from the last.
+    std::vector<uint64_t> mHistory;
+    int mHistoryPly = 0;
 };
 
 }  // namespace game

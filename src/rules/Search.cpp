@@ -74,6 +74,16 @@ AiLevel AiLevelFromInt(int value) {
     return value >= 0 && value < AI_LEVEL_COUNT ? static_cast<AiLevel>(value) : AiLevel::Classic;
 }
 
+uint64_t PositionKey(const Game& game) {
+    const Zobrist& keys = Keys();
+    const Position& position = game.GetPosition();
+    uint64_t key = keys.toMove[game.CurrentSeat()] ^ keys.mandatory[game.MandatoryPieceId()];
+    for (int seat = 1; seat <= position.SeatCount(); ++seat) {
+        for (PointSet points = position.SeatPoints(seat); points.Any();) key ^= keys.piece[seat - 1][points.PopLowest()];
+    }
+    return key;
+}
+
 SearchLimits LimitsForLevel(AiLevel level, double hardSeconds, uint64_t hardNodes, uint64_t seed) {
     SearchLimits limits;
     limits.seed = seed;
@@ -114,13 +124,7 @@ void Searcher::ClearTable() {
 }
 
 uint64_t Searcher::Key(const Game& game) const {
-    const Zobrist& keys = Keys();
-    const Position& position = game.GetPosition();
-    uint64_t key = keys.toMove[game.CurrentSeat()] ^ keys.root[mRoot] ^ keys.mandatory[game.MandatoryPieceId()];
-    for (int seat = 1; seat <= position.SeatCount(); ++seat) {
-        for (PointSet points = position.SeatPoints(seat); points.Any();) key ^= keys.piece[seat - 1][points.PopLowest()];
-    }
-    return key;
+    return PositionKey(game) ^ Keys().root[mRoot];
 }
 
 bool Searcher::OutOfBudget() {
@@ -313,6 +317,15 @@ SearchResult Searcher::Search(const Game& game, const SearchLimits& limits, cons
         std::uniform_int_distribution<int> blur(-limits.noise, limits.noise);
         for (int& n : noise) n = blur(random);
     }
+    std::vector<int> repeats(static_cast<size_t>(actions.Size()), 0);
+    if (limits.history) {
+        for (int i = 0; i < actions.Size(); ++i) {
+            Game child = game;
+            child.Apply(actions[i]);
+            uint64_t key = PositionKey(child);
+            for (uint64_t seen : *limits.history) repeats[static_cast<size_t>(i)] += seen == key;
+        }
+    }
     const int maxDepth = std::clamp(limits.maxDepth, 1, 64);
     Action previousBest = actions[0];
     for (int depth = 1; depth <= maxDepth; ++depth) {
@@ -327,7 +340,7 @@ SearchResult Searcher::Search(const Game& game, const SearchLimits& limits, cons
         for (const Action& a : ordered) {
             int blur = 0;
             for (int i = 0; i < actions.Size(); ++i)
-                if (actions[i] == a) blur = noise[static_cast<size_t>(i)];
+                if (actions[i] == a) blur = noise[static_cast<size_t>(i)] - limits.contempt * repeats[static_cast<size_t>(i)];
             Game child = game;
             ActionResult r = child.Apply(a);
             // With noise, every root action needs its true score, so the window stays open.

@@ -46,7 +46,15 @@ struct SearchLimits {
     int noise = 0;             // root scores are blurred by up to this much, for the weaker levels
     uint64_t seed = 1;         // for the noise
     EvalWeights weights;
+    // States the game has been in (PositionKey). A root action that leads back to one of them
+    // scores `contempt` less unless it loses anyway: walking round in circles never wins a game.
+    const std::vector<uint64_t>* history = nullptr;
+    int contempt = 30;
 };
+
+// A key of the state for the history of a game: the pieces, the seat to move and the piece that
+// must capture again.
+uint64_t PositionKey(const Game& game);
 
 struct SearchResult {
     bool found = false;  // false only when the game is over or the seat has no action
