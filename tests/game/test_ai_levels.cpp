@@ -67,6 +67,35 @@ TEST_F(ComputerLevels, SeatSetupStoresAndRestoresALevelPerSeatAndVariantSize) {
     EXPECT_EQ(Ai()->SeatLevel(5), rules::AiLevel::Classic);
 }
 
+TEST(QuickGameLevels, ParsesOneLevelForAllOrOnePerSeat) {
+    const struct {
+        const char* word;
+        bool ok;
+        std::vector<rules::AiLevel> levels;
+    } cases[] = {
+        {"level=hard", true, {rules::AiLevel::Hard, rules::AiLevel::Hard, rules::AiLevel::Hard, rules::AiLevel::Hard}},
+        {"level=2:hard,4:Easy", true, {rules::AiLevel::Classic, rules::AiLevel::Hard, rules::AiLevel::Classic, rules::AiLevel::Easy}},
+        {"level=1:3", true, {rules::AiLevel::Hard, rules::AiLevel::Classic, rules::AiLevel::Classic, rules::AiLevel::Classic}},
+        {"level=expert", false, {}},
+        {"level=", false, {}},
+        {"level=5:hard", false, {}},
+        {"level=0:hard", false, {}},
+        {"level=2:hard,", false, {}},
+        {"level=2hard", false, {}},
+        {"level=x:hard", false, {}},
+    };
+    for (const auto& c : cases) {
+        app::GameSetup setup;
+        std::string error;
+        EXPECT_EQ(app::ParseSetupOptions({c.word}, setup, error), c.ok) << c.word;
+        if (c.ok) {
+            EXPECT_EQ(setup.levels, c.levels) << c.word;
+        } else {
+            EXPECT_FALSE(error.empty()) << c.word;
+        }
+    }
+}
+
 TEST_F(ComputerLevels, SearchingSeatsPlayOnlyLegalActionsAndTakeAtLeastThePause) {
     Ai()->SetFixedNodes(3000);
     for (int variant : {1, 13}) {
