@@ -1,5 +1,6 @@
 // dotjump: the game in a window, or headless under a script for automation and tests.
 #include <CLI/CLI.hpp>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -84,8 +85,36 @@ int RunScreenshot(app::AppOptions options, const std::string& file, float dt) {
     return 0;
 }
 
+// Frame times on the wall clock, for checking that the game stays smooth (for example while the
+// computer thinks): after `seconds` it prints the count, the mean rate and the longest frame on
+// stderr and quits.
+class FrameStats : public engine::Component {
+public:
+    explicit FrameStats(double seconds) : mSeconds(seconds) {}
+    void Update() override {
+        auto now = std::chrono::steady_clock::now();
+        if (mFrames == 0) mStart = now;
+        else mLongest = std::max(mLongest, std::chrono::duration<double>(now - mLast).count());
+        mLast = now;
+        ++mFrames;
+        double elapsed = std::chrono::duration<double>(now - mStart).count();
+        if (elapsed < mSeconds || mDone) return;
+        mDone = true;
+        std::fprintf(stderr, "frames %ld in %.1f s: %.1f fps, longest frame %.1f ms\n", mFrames - 1, elapsed,
+                     (mFrames - 1) / elapsed, mLongest * 1000.0);
+        if (auto quit = GetWorld().Services().quit) quit->Quit();
+    }
+
+private:
+    double mSeconds;
+    long mFrames = 0;
+    bool mDone = false;
+    double mLongest = 0;
+    std::chrono::steady_clock::time_point mStart, mLast;
+};
+
 int RunWindow(const app::AppOptions& options, bool screenGiven, bool dpiGiven, const std::string& scriptFile,
-              float dt) {
+              float dt, double frameStats = 0) {
     platform::sdl::DesktopOptions desktop;
     desktop.assetDir = engine::AssetDir();
     // A script runs on the screen a headless run would have, density included.
@@ -112,7 +141,12 @@ int RunWindow(const app::AppOptions& options, bool screenGiven, bool dpiGiven, c
         o.screenWidth = screen.width;
         o.screenHeight = screen.height;
         o.dpi = screen.dpi;
-        return app::CreateAppWorld(o, std::move(services), error);
+        auto world = app::CreateAppWorld(o, std::move(services), error);
+        if (world && frameStats > 0) {
+            engine::World::Scope scope(*world);
+            world->CreateObject("FrameStats").AddComponent<FrameStats>(frameStats);
+        }
+        return world;
     };
     return platform::sdl::RunDesktop(desktop, create, driver);
 }
@@ -137,6 +171,9 @@ int main(int argc, char** argv) {
     std::string aiSeats;
     cli.add_option("--variant", variant, "Open straight into a game of this variant (1-5, 11-13)");
     cli.add_option("--ai", aiSeats, "With --variant: the computer seats, e.g. 2 or 2,3,4");
+    double frameStats = 0;
+    cli.add_option("--frame-stats", frameStats, "Window: after this many seconds print the frame rate and the longest frame, and quit")
+        ->check(CLI::Range(0.1, 3600.0));
     std::string level;
     cli.add_option("--level", level, "With --ai: the computer level (classic, easy, medium, hard), or per seat, e.g. 2:hard,4:easy");
     cli.add_option("--setting", options.settingOverrides, "Override one deployment setting for this run, KEY=VALUE (repeatable)");
@@ -188,5 +225,5 @@ int main(int argc, char** argv) {
         return RunHeadless(options, script, dt);
     }
     if (!screenshot.empty()) return RunScreenshot(options, screenshot, dt);
-    return RunWindow(options, cli.count("--screen") > 0, cli.count("--dpi") > 0, script, dt);
+    return RunWindow(options, cli.count("--screen") > 0, cli.count("--dpi") > 0, script, dt, frameStats);
 }
