@@ -26,6 +26,12 @@ BoardMasks Build(const NeighbourTable& table) {
             if (masks.threatCount[over] < 2 * DIRECTION_COUNT) masks.threats[over][masks.threatCount[over]++] = threat;
         }
     }
+    for (int p = 0; p < table.pointCount; ++p) {
+        for (int k = 0; k < masks.jumpCount[p]; ++k) masks.landings[p].Add(masks.jumps[p][k].landing);
+        if ((masks.landings[p] & masks.step[p]).Any()) masks.landingMayBeStep = true;
+        for (PointSet next = masks.step[p]; next.Any();)
+            if (!masks.step[next.PopLowest()].Has(p)) masks.symmetric = false;
+    }
     for (int from = 0; from < table.pointCount; ++from) {
         uint8_t* row = masks.distance[from];
         for (int p = 0; p < MAX_POINTS; ++p) row[p] = UNREACHABLE;

@@ -33,6 +33,14 @@ struct BoardMasks {
     // Jumps over each point; at most one per direction index of each neighbour.
     Threat threats[MAX_POINTS][2 * DIRECTION_COUNT];
     uint8_t threatCount[MAX_POINTS] = {};
+    // The landing points of the jumps from each point.
+    PointSet landings[MAX_POINTS];
+    // Every neighbour relation goes both ways, so "my pieces next to q" equals "q next to my
+    // pieces" and step targets can be counted from either side.
+    bool symmetric = true;
+    // Some jump lands on a neighbour of its own starting point, so that a piece's step targets and
+    // landings can coincide and must be merged before counting.
+    bool landingMayBeStep = false;
     // Fewest steps between two points over an empty board; UNREACHABLE when no path exists.
     uint8_t distance[MAX_POINTS][MAX_POINTS] = {};
 };

@@ -83,6 +83,7 @@ int FindCapturedPoint(const Position& position, int seat, int pieceId, int landi
     int from = ActivePoint(position, seat, pieceId);
     if (from == NO_POINT || landing == NO_POINT) return NO_POINT;
     const BoardMasks& masks = position.Masks();
+    if (!masks.landings[from].Has(landing)) return NO_POINT;
     const PointSet prey = Prey(position, seat);
     // The first index in order that lands there, as in GetCapturePositions.
     for (int k = 0; k < masks.jumpCount[from]; ++k) {
@@ -146,20 +147,51 @@ int CountActionsOneWord(const Position& position, int seat) {
     const BoardMasks& masks = position.Masks();
     const uint64_t occupied = position.Occupied().lo;
     const uint64_t free = ~occupied;
-    const uint64_t prey = occupied & ~position.SeatPoints(seat).lo;
-    int count = 0;
-    for (uint64_t pieces = position.SeatPoints(seat).lo; pieces != 0; pieces &= pieces - 1) {
-        int from = std::countr_zero(pieces);
-        uint64_t step = masks.step[from].lo;
-        uint64_t targets = step & free;
-        if (step & prey) {
-            for (int k = 0; k < masks.jumpCount[from]; ++k) {
-                const Jump& jump = masks.jumps[from][k];
-                if (((prey >> jump.over) & 1u) && !((occupied >> jump.landing) & 1u))
-                    targets |= uint64_t{1} << jump.landing;
+    const uint64_t mine = position.SeatPoints(seat).lo;
+    const uint64_t prey = occupied & ~mine;
+    if (masks.landingMayBeStep) {
+        int count = 0;
+        for (uint64_t pieces = mine; pieces != 0; pieces &= pieces - 1) {
+            int from = std::countr_zero(pieces);
+            uint64_t step = masks.step[from].lo;
+            uint64_t targets = step & free;
+            if (step & prey) {
+                for (int k = 0; k < masks.jumpCount[from]; ++k) {
+                    const Jump& jump = masks.jumps[from][k];
+                    if (((prey >> jump.over) & 1u) && !((occupied >> jump.landing) & 1u))
+                        targets |= uint64_t{1} << jump.landing;
+                }
             }
+            count += std::popcount(targets);
         }
-        count += std::popcount(targets);
+        return count;
+    }
+    // Steps and landings never meet: count the steps from whichever side has fewer points (the
+    // free points, early in a game), then the landings of the pieces next to prey.
+    const uint64_t freeOnBoard = free & masks.all.lo;
+    int count = 0;
+    bool fromFree = masks.symmetric && std::popcount(freeOnBoard) < std::popcount(mine);
+    uint64_t nearPrey = 0;
+    if (fromFree) {
+        for (uint64_t points = freeOnBoard; points != 0; points &= points - 1)
+            count += std::popcount(masks.step[std::countr_zero(points)].lo & mine);
+        for (uint64_t points = prey; points != 0; points &= points - 1) nearPrey |= masks.step[std::countr_zero(points)].lo;
+        nearPrey &= mine;
+    } else {
+        for (uint64_t pieces = mine; pieces != 0; pieces &= pieces - 1) {
+            uint64_t step = masks.step[std::countr_zero(pieces)].lo;
+            count += std::popcount(step & free);
+            if (step & prey) nearPrey |= pieces & (~pieces + 1);
+        }
+    }
+    for (; nearPrey != 0; nearPrey &= nearPrey - 1) {
+        int from = std::countr_zero(nearPrey);
+        uint64_t landings = 0;
+        for (int k = 0; k < masks.jumpCount[from]; ++k) {
+            const Jump& jump = masks.jumps[from][k];
+            if (((prey >> jump.over) & 1u) && !((occupied >> jump.landing) & 1u)) landings |= uint64_t{1} << jump.landing;
+        }
+        count += std::popcount(landings);
     }
     return count;
 }
