@@ -46,6 +46,14 @@ void Game::GetActions(ActionList& out) const {
     rules::GetActions(mPosition, mPosition.CurrentSeat(), mMandatoryPieceId, out);
 }
 
+void Game::GetCaptureActions(ActionList& out) const {
+    if (mOver) {
+        out.Clear();
+        return;
+    }
+    rules::GetCaptureActions(mPosition, mPosition.CurrentSeat(), mMandatoryPieceId, out);
+}
+
 int Game::CountActions() const {
     return mOver ? 0 : rules::CountActions(mPosition, mPosition.CurrentSeat(), mMandatoryPieceId);
 }

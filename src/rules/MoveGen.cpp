@@ -274,4 +274,27 @@ void GetActions(const Position& position, int seat, int onlyPieceId, ActionList&
     }
 }
 
+void GetCaptureActions(const Position& position, int seat, int onlyPieceId, ActionList& out) {
+    out.Clear();
+    if (!position.IsPlaying(seat)) return;
+    const BoardMasks& masks = position.Masks();
+    const PointSet& occupied = position.Occupied();
+    const PointSet prey = Prey(position, seat);
+    if (prey.Empty()) return;
+    int firstId = onlyPieceId != 0 ? onlyPieceId : 1;
+    int lastId = onlyPieceId != 0 ? onlyPieceId : position.PieceCount();
+    if (firstId < 1 || lastId > position.PieceCount()) return;
+    for (int id = firstId; id <= lastId; ++id) {
+        int from = position.PiecePoint(seat, id);
+        if (from == NO_POINT || (masks.step[from] & prey).Empty()) continue;
+        PointSet seen = occupied;
+        for (int k = 0; k < masks.jumpCount[from]; ++k) {
+            const Jump& jump = masks.jumps[from][k];
+            if (!prey.Has(jump.over) || seen.Has(jump.landing)) continue;
+            seen.Add(jump.landing);
+            out.PushBack(Action{static_cast<int8_t>(id), jump.landing});
+        }
+    }
+}
+
 }  // namespace rules

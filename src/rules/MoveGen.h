@@ -98,5 +98,7 @@ int CountActions(const Position& position, int seat, int onlyPieceId);
 // as GetAllPossiblePositions orders them, duplicates dropped. With `onlyPieceId` not 0 (a further
 // capture), only that piece's landing points.
 void GetActions(const Position& position, int seat, int onlyPieceId, ActionList& out);
+// Only the captures among those actions, in the same order.
+void GetCaptureActions(const Position& position, int seat, int onlyPieceId, ActionList& out);
 
 }  // namespace rules

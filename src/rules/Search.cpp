@@ -183,17 +183,10 @@ int Searcher::Quiesce(const Game& game, int alpha, int beta, int ply, int qply) 
     ++mNodes;
     if (OutOfBudget()) return 0;
     if (game.IsOver() || !(game.AvailableSeats() & SeatBit(mRoot))) return Terminal(game, ply);
-    const Position& position = game.GetPosition();
-    const int seat = game.CurrentSeat();
-    const bool maximising = seat == mRoot;
+    const bool maximising = game.CurrentSeat() == mRoot;
     const bool mustCapture = game.MandatoryPieceId() != 0;
-
-    ActionList actions;
-    game.GetActions(actions);
     ActionList captures;
-    for (const Action& a : actions) {
-        if (mustCapture || FindCapturedPoint(position, seat, a.pieceId, a.target) != NO_POINT) captures.PushBack(a);
-    }
+    game.GetCaptureActions(captures);
     // Standing pat is leaving the captures alone, which a must-capture chain cannot, and which
     // costs a piece when forfeiture is on.
     const bool standPat = !mustCapture && !(game.Options().forfeiture && !captures.Empty());

@@ -70,6 +70,14 @@ TEST(Search, PlaysOnlyLegalActionsUnderEveryVariantAndRuleOption) {
                     << rules::AiLevelName(level) << " chose " << int(result.best.pieceId) << "->" << int(result.best.target);
                 ++checked;
             }
+            // The quiescence search's own generator lists exactly the captures among the actions.
+            rules::ActionList captures, expected;
+            game.GetCaptureActions(captures);
+            for (const rules::Action& a : legal)
+                if (rules::FindCapturedPoint(game.GetPosition(), game.CurrentSeat(), a.pieceId, a.target) != rules::NO_POINT)
+                    expected.PushBack(a);
+            ASSERT_EQ(captures.Size(), expected.Size());
+            for (const rules::Action& a : expected) ASSERT_TRUE(captures.Contains(a));
             std::mt19937_64 classicRandom(static_cast<uint64_t>(n));
             rules::Action classic;
             ASSERT_TRUE(rules::ChooseClassic(game, classicRandom, classic));
