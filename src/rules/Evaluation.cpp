@@ -69,7 +69,8 @@ int Evaluate(const Game& game, int seat, const EvalWeights& w) {
     const int mine = position.ActivePieceCount(seat);
     if (opponents == 0) return w.piece * mine;
     // Averages over the opponents, kept in integers by scaling everything by their number.
-    int score = w.piece * (mine * opponents - theirPieces);
+    const int enemyPiece = opponents >= 2 ? w.piece * opponents * w.crowdEnemyPiece / 100 : w.piece;
+    int score = w.piece * mine * opponents - enemyPiece * theirPieces;
     score += w.mobility * (FreeSteps(position, seat) * opponents - theirSteps);
     int myHanging = HangingPieces(position, seat);
     score -= myHanging * (toMove == seat ? w.hangingWaiting : w.hangingToMove) * opponents;
@@ -80,6 +81,7 @@ int Evaluate(const Game& game, int seat, const EvalWeights& w) {
     const int onBoard = mine + theirPieces;
     if (onBoard > 0) score += w.trade * (mine - theirAverage) / onBoard;
     if (onBoard <= w.endingPieces && mine > theirAverage) score -= w.closeIn * DistanceToEnemies(position, seat);
+    else if (opponents >= 2) score -= w.crowdCloseIn * DistanceToEnemies(position, seat);
     return score;
 }
 

@@ -18,6 +18,11 @@ struct EvalWeights {
     int trade = 150;          // scaled by the material lead over the pieces left
     int closeIn = 4;          // per step of distance, in the ending, for the seat ahead
     int endingPieces = 10;    // at or below this many pieces on the board the ending has begun
+    // Among three or four seats an opponent's piece counts this many hundredths of an own piece:
+    // less than one, since a trade also helps the seats that stay out of it, but not so little
+    // that the computer never trades.
+    int crowdEnemyPiece = 60;
+    int crowdCloseIn = 1;     // per step of distance, for every seat, while three or more play
 };
 
 // The score of `game` for `seat`; positive is good for it. Finished games are the search's
