@@ -11,6 +11,7 @@ int main(int argc, char** argv) {
     app::RegisterPerftCommand(root, exitCode);
     app::RegisterSelfplayCommand(root, exitCode);
     app::RegisterGenBoardsCommand(root, exitCode);
+    app::RegisterGenIconsCommand(root, exitCode);
     app::RegisterMatchCommand(root, exitCode);
     try {
         root.parse(argc, argv);
