@@ -35,24 +35,27 @@ bool Position::SetPlaying(int seat, bool playing) {
     const auto& points = mPoints[seat - 1];
     if (playing) {
         for (int i = 0; i < mPieceCount; ++i) {
-            if (points[i] != NO_POINT && mOccupant[points[i]] != 0) return false;
+            if (points[i] != NO_POINT && mOccupied.Has(points[i])) return false;
         }
         for (int i = 0; i < mPieceCount; ++i) {
-            if (points[i] == NO_POINT) continue;
-            mOccupant[points[i]] = OccupantCode(seat, i + 1);
-            mSeatPoints[seat - 1].Add(points[i]);
+            if (points[i] != NO_POINT) mSeatPoints[seat - 1].Add(points[i]);
         }
         mOccupied |= mSeatPoints[seat - 1];
         mPlaying = static_cast<uint8_t>(mPlaying | SeatBit(seat));
     } else {
-        for (int i = 0; i < mPieceCount; ++i) {
-            if (points[i] != NO_POINT) mOccupant[points[i]] = 0;
-        }
         mOccupied = mOccupied & ~mSeatPoints[seat - 1];
         mSeatPoints[seat - 1] = PointSet{};
         mPlaying = static_cast<uint8_t>(mPlaying & ~SeatBit(seat));
     }
     return true;
+}
+
+int Position::OccupantPieceId(int point) const {
+    int seat = OccupantSeat(point);
+    if (seat == 0) return 0;
+    for (int i = 0; i < mPieceCount; ++i)
+        if (mPoints[seat - 1][i] == point) return i + 1;
+    return 0;
 }
 
 bool Position::HasPieceOnPosition(int seat, int point) const {
@@ -70,14 +73,13 @@ bool Position::PlacePiece(int seat, int pieceId, int point) {
     if (point == at) return true;
     bool playing = IsPlaying(seat);
     if (point != NO_POINT) {
-        if (playing && mOccupant[point] != 0) return false;
+        if (playing && mOccupied.Has(point)) return false;
         // A seat that does not play keeps no occupancy, but it must still not stack its own pieces,
         // or it could not join later.
         if (!playing && HasPieceOnPosition(seat, point)) return false;
     }
     if (at != NO_POINT) {
         if (playing) {
-            mOccupant[at] = 0;
             mOccupied.Remove(at);
             mSeatPoints[seat - 1].Remove(at);
         }
@@ -86,7 +88,6 @@ bool Position::PlacePiece(int seat, int pieceId, int point) {
     at = static_cast<int8_t>(point);
     if (point != NO_POINT) {
         if (playing) {
-            mOccupant[point] = OccupantCode(seat, pieceId);
             mOccupied.Add(point);
             mSeatPoints[seat - 1].Add(point);
         }

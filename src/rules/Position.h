@@ -74,13 +74,16 @@ public:
     bool PlacePiece(int seat, int pieceId, int point);
 
     // Which piece of a playing seat stands on a point: its seat and id, 0 for a free point.
-    int OccupantSeat(int point) const { return mTable->Contains(point) ? mOccupant[point] >> 4 : 0; }
-    int OccupantPieceId(int point) const {
-        return mTable->Contains(point) && mOccupant[point] != 0 ? (mOccupant[point] & 15) + 1 : 0;
-    }
+    int OccupantSeat(int point) const { return mTable->Contains(point) ? OccupantSeatAt(point) : 0; }
+    int OccupantPieceId(int point) const;
     // Unchecked: `point` must be on the board.
-    bool IsFree(int point) const { return mOccupant[point] == 0; }
-    int OccupantSeatAt(int point) const { return mOccupant[point] >> 4; }
+    bool IsFree(int point) const { return !mOccupied.Has(point); }
+    int OccupantSeatAt(int point) const {
+        if (!mOccupied.Has(point)) return 0;
+        for (int seat = 1; seat < mSeatCount; ++seat)
+            if (mSeatPoints[seat - 1].Has(point)) return seat;
+        return mSeatCount;
+    }
 
     // The points held by active pieces of playing seats, all together and per seat (empty for a seat
     // that does not play). Unchecked: `seat` must be valid.
@@ -94,8 +97,6 @@ public:
     // active piece of a playing seat to a free point, and removing an active piece.
     void MovePieceTo(int seat, int pieceId, int point) {
         int8_t& from = mPoints[seat - 1][pieceId - 1];
-        mOccupant[point] = mOccupant[from];
-        mOccupant[from] = 0;
         PointSet change = PointSet::Of(from) | PointSet::Of(point);
         mOccupied = mOccupied ^ change;
         mSeatPoints[seat - 1] = mSeatPoints[seat - 1] ^ change;
@@ -104,7 +105,6 @@ public:
     void RemovePiece(int seat, int pieceId) {
         int8_t& at = mPoints[seat - 1][pieceId - 1];
         if (IsPlaying(seat)) {
-            mOccupant[at] = 0;
             mOccupied.Remove(at);
             mSeatPoints[seat - 1].Remove(at);
         }
@@ -115,10 +115,6 @@ public:
     bool operator==(const Position& other) const;
 
 private:
-    static uint8_t OccupantCode(int seat, int pieceId) {
-        return static_cast<uint8_t>(seat << 4 | (pieceId - 1));
-    }
-
     const NeighbourTable* mTable;
     const BoardMasks* mMasks;
     PointSet mOccupied;
@@ -129,8 +125,6 @@ private:
     uint8_t mPlaying = 0;
     std::array<uint8_t, MAX_SEATS> mActiveCount{};
     std::array<std::array<int8_t, MAX_PIECES>, MAX_SEATS> mPoints{};
-    // Per point: 0 when free, else seat << 4 | (piece id - 1) of the playing seat's piece there.
-    std::array<uint8_t, MAX_POINTS> mOccupant{};
 };
 
 }  // namespace rules
