@@ -7,6 +7,7 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "app/AdsNet.h"
 #include "app/Dump.h"
 #include "engine/AssetDir.h"
 #include "game/AIController.h"
@@ -104,6 +105,7 @@ void RegisterAll() {
             return p ? nlohmann::ordered_json(p->Name()) : nlohmann::ordered_json(nullptr);
         });
         RegisterDumpSection("camera", [](engine::World& w) { return DumpCamera(w); });
+        RegisterAdsAndNet();
         RegisterDumpSection("computer", [](engine::World&) {
             game::AIController* ai = game::AIController::Instance();
             game::Board* board = game::Board::Instance();

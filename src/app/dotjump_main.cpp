@@ -5,9 +5,11 @@
 #include <fstream>
 #include <iostream>
 
+#include "app/AdsNet.h"
 #include "app/AppWorld.h"
 #include "app/HeadlessRunner.h"
 #include "engine/AssetDir.h"
+#include "engine/Http.h"
 #include "engine/PreferenceStore.h"
 #include "platform/sdl/Desktop.h"
 #include "platform/sdl/SoftwareFrame.h"
@@ -47,7 +49,12 @@ int RunHeadless(const app::AppOptions& options, const std::string& scriptFile, f
     std::vector<app::ScriptCommand> commands;
     if (!LoadScript(scriptFile, commands)) return 2;
     std::string error;
-    auto world = app::CreateAppWorld(options, {}, error);
+    engine::WorldServices services;
+    if (!app::AddProgramServices(options, services, error)) {
+        std::fprintf(stderr, "dotjump: %s\n", error.c_str());
+        return 2;
+    }
+    auto world = app::CreateAppWorld(options, std::move(services), error);
     if (!world) {
         std::fprintf(stderr, "dotjump: cannot load the scene: %s\n", error.c_str());
         return 1;
@@ -70,7 +77,12 @@ int RunScreenshot(app::AppOptions options, const std::string& file, float dt) {
     constexpr int START_UP_FRAMES = 10;
     options.headless = true;
     std::string error;
-    auto world = app::CreateAppWorld(options, {}, error);
+    engine::WorldServices services;
+    if (!app::AddProgramServices(options, services, error)) {
+        std::fprintf(stderr, "dotjump: %s\n", error.c_str());
+        return 2;
+    }
+    auto world = app::CreateAppWorld(options, std::move(services), error);
     if (!world) {
         std::fprintf(stderr, "dotjump: cannot load the scene: %s\n", error.c_str());
         return 1;
@@ -141,6 +153,9 @@ int RunWindow(const app::AppOptions& options, bool screenGiven, bool dpiGiven, c
         o.screenWidth = screen.width;
         o.screenHeight = screen.height;
         o.dpi = screen.dpi;
+        if (!app::AddProgramServices(o, services, error)) return std::unique_ptr<engine::World>();
+        // A scripted run is a test run: it never reaches the real network.
+        if (!scriptFile.empty()) services.http = std::make_shared<engine::FakeHttpClient>();
         auto world = app::CreateAppWorld(o, std::move(services), error);
         if (world && frameStats > 0) {
             engine::World::Scope scope(*world);
@@ -154,6 +169,8 @@ int RunWindow(const app::AppOptions& options, bool screenGiven, bool dpiGiven, c
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Subsystems add script commands here, and a script is checked in full before it runs.
+    app::RegisterAll();
     CLI::App cli{"dotjump: a capture-by-jumping board game for two or four seats", "dotjump"};
     app::AppOptions options;
     std::string screen = "1080x1920", script, prefs, scene, screenshot;
@@ -171,6 +188,9 @@ int main(int argc, char** argv) {
     std::string aiSeats;
     cli.add_option("--variant", variant, "Open straight into a game of this variant (1-5, 11-13)");
     cli.add_option("--ai", aiSeats, "With --variant: the computer seats, e.g. 2 or 2,3,4");
+    std::string adsMode;
+    cli.add_option("--ads", adsMode, "Advertising: house (our own ads), fake (scripted by the script's ads command) or off")
+        ->check(CLI::IsMember({app::ADS_HOUSE, app::ADS_FAKE, app::ADS_OFF}));
     double frameStats = 0;
     cli.add_option("--frame-stats", frameStats, "Window: after this many seconds print the frame rate and the longest frame, and quit")
         ->check(CLI::Range(0.1, 3600.0));
@@ -188,6 +208,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     options.seeded = cli.count("--seed") > 0;
+    // The same as --setting ads=MODE, applied after the other overrides.
+    if (!adsMode.empty()) options.settingOverrides.push_back("ads=" + adsMode);
     if (!level.empty() && aiSeats.empty()) {
         std::fprintf(stderr, "dotjump: --level needs --ai\n");
         return 2;
