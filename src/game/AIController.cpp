@@ -166,7 +166,8 @@ bool AIController::StartThinking() {
     if (level == rules::AiLevel::Classic) return false;
     auto thinking = std::make_unique<Thought>();
     if (!ReadGame(*gc, thinking->game)) return false;
-    if (gc->Ply() < mHistoryPly) mHistory.clear();
+    // Within a game every turn of the computer comes at a later ply than the one before.
+    if (gc->Ply() <= mHistoryPly) mHistory.clear();
     mHistoryPly = gc->Ply();
     mHistory.push_back(rules::PositionKey(thinking->game));
     thinking->history = mHistory;

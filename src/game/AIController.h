@@ -107,7 +107,7 @@ private:
     // States of the current game met at the computer's turns and after its moves, so that a
     // search does not walk round in circles; `mHistoryPly` tells a new game from the last.
     std::vector<uint64_t> mHistory;
-    int mHistoryPly = 0;
+    int mHistoryPly = -1;
 };
 
 }  // namespace game
