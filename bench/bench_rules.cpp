@@ -129,7 +129,8 @@ void BM_Search(benchmark::State& state) {
     uint64_t nodes = 0;
     for (auto _ : state) {
         for (const rules::Game& game : positions) {
-            rules::SearchResult result = searcher.Search(game, rules::LimitsForLevel(rules::AiLevel::Hard, 0.0, 20000, 1));
+            rules::SearchResult result =
+                searcher.Search(game, rules::LimitsForLevel(rules::AiLevel::Hard, 0.0, 20000, 1));
             benchmark::DoNotOptimize(result.best);
             nodes += result.nodes;
         }
@@ -137,6 +138,7 @@ void BM_Search(benchmark::State& state) {
     state.counters["nps"] = benchmark::Counter(static_cast<double>(nodes), benchmark::Counter::kIsRate);
 }
 
-BENCHMARK(BM_Search)->ArgName("variant")->Arg(1)->Arg(3)->Arg(5)->Arg(11)->Arg(13)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Search)->ArgName("variant")->Arg(1)->Arg(3)->Arg(5)->Arg(11)->Arg(13)->Unit(
+    benchmark::kMillisecond);
 
 }  // namespace

@@ -64,11 +64,12 @@ int SideLeft(const rules::Game& game, const int (&sideOf)[rules::MAX_SEATS + 1])
     return sides == 1 || sides == 2 ? sides : 0;
 }
 
-GameRecord PlayOne(const MatchOptions& o, rules::AiLevel levelA, rules::AiLevel levelB, const std::vector<int>& seats,
-                   int index) {
+GameRecord PlayOne(const MatchOptions& o, rules::AiLevel levelA, rules::AiLevel levelB,
+                   const std::vector<int>& seats, int index) {
     GameRecord record;
     rules::RuleOptions options;
-    options.alternation = rules::GetInitPositions(o.variant).seatCount == 2 ? rules::ALTERNATION_ASCENDING : o.alternation;
+    options.alternation =
+        rules::GetInitPositions(o.variant).seatCount == 2 ? rules::ALTERNATION_ASCENDING : o.alternation;
     options.multipleCapture = o.multiple == "on";
     options.forfeiture = o.forfeiture == "on";
     rules::SeatMask playing = 0;
@@ -77,7 +78,8 @@ GameRecord PlayOne(const MatchOptions& o, rules::AiLevel levelA, rules::AiLevel 
         playing |= rules::SeatBit(seats[i]);
         sideOf[seats[i]] = (i + static_cast<size_t>(index)) % 2 == 0 ? 1 : 2;
     }
-    Side sides[2] = {{levelA, std::make_unique<rules::Searcher>(16)}, {levelB, std::make_unique<rules::Searcher>(16)}};
+    Side sides[2] = {{levelA, std::make_unique<rules::Searcher>(16)},
+                     {levelB, std::make_unique<rules::Searcher>(16)}};
     std::mt19937_64 random(o.seed * 0x9E3779B97F4A7C15ull + static_cast<uint64_t>(index) * 7919u + 1u);
     rules::Game game = rules::Game::Start(o.variant, playing, options);
     rules::ActionList legal;
@@ -85,7 +87,8 @@ GameRecord PlayOne(const MatchOptions& o, rules::AiLevel levelA, rules::AiLevel 
     auto count = [&] {
         record.piecesA = record.piecesB = 0;
         for (int seat : seats)
-            (sideOf[seat] == 1 ? record.piecesA : record.piecesB) += game.GetPosition().ActivePieceCount(seat);
+            (sideOf[seat] == 1 ? record.piecesA : record.piecesB) +=
+                game.GetPosition().ActivePieceCount(seat);
     };
     while (true) {
         count();
@@ -181,7 +184,8 @@ int RunMatch(const MatchOptions& o) {
     std::vector<GameRecord> records(static_cast<size_t>(o.games));
     std::atomic<int> next{0};
     auto worker = [&] {
-        for (int i = next++; i < o.games; i = next++) records[static_cast<size_t>(i)] = PlayOne(o, levelA, levelB, seats, i);
+        for (int i = next++; i < o.games; i = next++)
+            records[static_cast<size_t>(i)] = PlayOne(o, levelA, levelB, seats, i);
     };
     std::vector<std::thread> threads;
     for (int j = 1; j < std::min(o.jobs, o.games); ++j) threads.emplace_back(worker);
@@ -202,8 +206,12 @@ int RunMatch(const MatchOptions& o) {
         limits += r.limit;
         plies += r.plies;
         if (o.verbose) {
-            const char* what = r.outcome == Outcome::WinA ? "A wins" : r.outcome == Outcome::WinB ? "B wins" : r.limit ? "draw at the ply limit" : "draw";
-            std::printf("game %zu: %s after %d plies (A on seat%s", i + 1, what, r.plies, seats.size() > 2 ? "s" : "");
+            const char* what = r.outcome == Outcome::WinA   ? "A wins"
+                               : r.outcome == Outcome::WinB ? "B wins"
+                               : r.limit                    ? "draw at the ply limit"
+                                                            : "draw";
+            std::printf("game %zu: %s after %d plies (A on seat%s", i + 1, what, r.plies,
+                        seats.size() > 2 ? "s" : "");
             for (size_t k = 0; k < seats.size(); ++k)
                 if ((k + i) % 2 == 0) std::printf(" %d", seats[k]);
             std::printf("; pieces left A %d, B %d)\n", r.piecesA, r.piecesB);
@@ -213,15 +221,17 @@ int RunMatch(const MatchOptions& o) {
     const double score = (wins + 0.5 * draws) / n;
     // The spread of one game's score about the mean gives the error of the mean; the Wilson form
     // keeps the interval honest when one side won every game (the spread is then zero).
-    const double variance = (wins * std::pow(1.0 - score, 2) + draws * std::pow(0.5 - score, 2) +
-                             losses * std::pow(score, 2)) / n;
+    const double variance =
+        (wins * std::pow(1.0 - score, 2) + draws * std::pow(0.5 - score, 2) + losses * std::pow(score, 2)) /
+        n;
     const double z = 1.96, z2 = z * z;
     const double centre = (score + z2 / (2.0 * n)) / (1.0 + z2 / n);
     const double half = z * std::sqrt(variance / n + z2 / (4.0 * n * n)) / (1.0 + z2 / n);
-    std::printf("match: variant %d, A = %s, B = %s, %d games, seed %llu\n", o.variant, rules::AiLevelName(levelA),
-                rules::AiLevelName(levelB), n, static_cast<unsigned long long>(o.seed));
-    std::printf("A: %d wins, %d draws, %d losses (%d stopped at %d plies; %.1f plies a game)\n", wins, draws, losses,
-                limits, o.maxPlies, static_cast<double>(plies) / n);
+    std::printf("match: variant %d, A = %s, B = %s, %d games, seed %llu\n", o.variant,
+                rules::AiLevelName(levelA), rules::AiLevelName(levelB), n,
+                static_cast<unsigned long long>(o.seed));
+    std::printf("A: %d wins, %d draws, %d losses (%d stopped at %d plies; %.1f plies a game)\n", wins, draws,
+                losses, limits, o.maxPlies, static_cast<double>(plies) / n);
     std::printf("score %.1f %%; Elo difference A - B: %s (95 %% interval %s to %s)\n", 100.0 * score,
                 EloText(score).c_str(), EloText(std::max(0.0, centre - half)).c_str(),
                 EloText(std::min(1.0, centre + half)).c_str());
@@ -232,7 +242,8 @@ int RunMatch(const MatchOptions& o) {
 
 void RegisterMatchCommand(CLI::App& root, int& exitCode) {
     auto o = std::make_shared<MatchOptions>();
-    CLI::App* cmd = root.add_subcommand("match", "Two computer levels play each other through the rules core");
+    CLI::App* cmd =
+        root.add_subcommand("match", "Two computer levels play each other through the rules core");
     cmd->add_option("--variant", o->variant, "Game variant (1-5, 11-13)")->required();
     cmd->add_option("--a", o->a, "Level A: classic, easy, medium or hard")->required();
     cmd->add_option("--b", o->b, "Level B: classic, easy, medium or hard")->required();
@@ -245,9 +256,15 @@ void RegisterMatchCommand(CLI::App& root, int& exitCode) {
     cmd->add_option("--alternation", o->alternation, "Turn order mode 0, 1 or 2 (four seats)")
         ->check(CLI::Range(0, 2))
         ->capture_default_str();
-    cmd->add_option("--multiple-capture", o->multiple, "on|off")->check(CLI::IsMember({"on", "off"}))->capture_default_str();
-    cmd->add_option("--forfeiture", o->forfeiture, "on|off")->check(CLI::IsMember({"on", "off"}))->capture_default_str();
-    cmd->add_option("--jobs", o->jobs, "Games played at once")->check(CLI::Range(1, 64))->capture_default_str();
+    cmd->add_option("--multiple-capture", o->multiple, "on|off")
+        ->check(CLI::IsMember({"on", "off"}))
+        ->capture_default_str();
+    cmd->add_option("--forfeiture", o->forfeiture, "on|off")
+        ->check(CLI::IsMember({"on", "off"}))
+        ->capture_default_str();
+    cmd->add_option("--jobs", o->jobs, "Games played at once")
+        ->check(CLI::Range(1, 64))
+        ->capture_default_str();
     cmd->add_option("--nodes", o->nodes, "Positions Hard searches per move")
         ->check(CLI::Range(uint64_t{1000}, uint64_t{100000000}))
         ->capture_default_str();

@@ -51,7 +51,8 @@ void PrintDivide(const rules::Game& game, int depth) {
         child.Apply(action);
         uint64_t count = depth == 1 ? 1 : rules::Perft(child, depth - 1).counts[depth - 1];
         total += count;
-        std::printf("piece %d -> %d: %llu\n", action.pieceId, action.target, static_cast<unsigned long long>(count));
+        std::printf("piece %d -> %d: %llu\n", action.pieceId, action.target,
+                    static_cast<unsigned long long>(count));
     }
     std::printf("actions %d total %llu\n", actions.Size(), static_cast<unsigned long long>(total));
 }

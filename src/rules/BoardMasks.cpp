@@ -21,9 +21,11 @@ BoardMasks Build(const NeighbourTable& table) {
             for (int k = 0; k < masks.jumpCount[p]; ++k)
                 known = known || (masks.jumps[p][k].over == over && masks.jumps[p][k].landing == landing);
             if (known) continue;
-            masks.jumps[p][masks.jumpCount[p]++] = Jump{static_cast<int8_t>(over), static_cast<int8_t>(landing)};
+            masks.jumps[p][masks.jumpCount[p]++] =
+                Jump{static_cast<int8_t>(over), static_cast<int8_t>(landing)};
             Threat threat{static_cast<int8_t>(p), static_cast<int8_t>(landing)};
-            if (masks.threatCount[over] < 2 * DIRECTION_COUNT) masks.threats[over][masks.threatCount[over]++] = threat;
+            if (masks.threatCount[over] < 2 * DIRECTION_COUNT)
+                masks.threats[over][masks.threatCount[over]++] = threat;
         }
     }
     for (int p = 0; p < table.pointCount; ++p) {

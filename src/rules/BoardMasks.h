@@ -25,8 +25,8 @@ struct Threat {
 
 struct BoardMasks {
     int pointCount = 0;
-    PointSet all;                // every point of the board
-    PointSet step[MAX_POINTS];   // neighbours of each point under any index
+    PointSet all;               // every point of the board
+    PointSet step[MAX_POINTS];  // neighbours of each point under any index
     // Jumps from each point in direction-index order, identical ones listed once.
     Jump jumps[MAX_POINTS][DIRECTION_COUNT];
     uint8_t jumpCount[MAX_POINTS] = {};

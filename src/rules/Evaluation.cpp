@@ -80,8 +80,10 @@ int Evaluate(const Game& game, int seat, const EvalWeights& w) {
     const int theirAverage = theirPieces / opponents;
     const int onBoard = mine + theirPieces;
     if (onBoard > 0) score += w.trade * (mine - theirAverage) / onBoard;
-    if (onBoard <= w.endingPieces && mine > theirAverage) score -= w.closeIn * DistanceToEnemies(position, seat);
-    else if (opponents >= 2) score -= w.crowdCloseIn * DistanceToEnemies(position, seat);
+    if (onBoard <= w.endingPieces && mine > theirAverage)
+        score -= w.closeIn * DistanceToEnemies(position, seat);
+    else if (opponents >= 2)
+        score -= w.crowdCloseIn * DistanceToEnemies(position, seat);
     return score;
 }
 

@@ -22,7 +22,7 @@ struct EvalWeights {
     // less than one, since a trade also helps the seats that stay out of it, but not so little
     // that the computer never trades.
     int crowdEnemyPiece = 60;
-    int crowdCloseIn = 1;     // per step of distance, for every seat, while three or more play
+    int crowdCloseIn = 1;  // per step of distance, for every seat, while three or more play
 };
 
 // The score of `game` for `seat`; positive is good for it. Finished games are the search's

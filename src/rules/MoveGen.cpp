@@ -111,7 +111,8 @@ bool CanCapture(const Position& position, int seat, int pieceId) {
 
 bool CanMove(const Position& position, int seat, int pieceId) {
     int from = ActivePoint(position, seat, pieceId);
-    return from != NO_POINT && (HasStepFrom(position, from) || HasCaptureFrom(position, Prey(position, seat), from));
+    return from != NO_POINT &&
+           (HasStepFrom(position, from) || HasCaptureFrom(position, Prey(position, seat), from));
 }
 
 int GetPieceWhichCanCapture(const Position& position, int seat) {
@@ -175,7 +176,8 @@ int CountActionsOneWord(const Position& position, int seat) {
     if (fromFree) {
         for (uint64_t points = freeOnBoard; points != 0; points &= points - 1)
             count += std::popcount(masks.step[std::countr_zero(points)].lo & mine);
-        for (uint64_t points = prey; points != 0; points &= points - 1) nearPrey |= masks.step[std::countr_zero(points)].lo;
+        for (uint64_t points = prey; points != 0; points &= points - 1)
+            nearPrey |= masks.step[std::countr_zero(points)].lo;
         nearPrey &= mine;
     } else {
         for (uint64_t pieces = mine; pieces != 0; pieces &= pieces - 1) {
@@ -189,7 +191,8 @@ int CountActionsOneWord(const Position& position, int seat) {
         uint64_t landings = 0;
         for (int k = 0; k < masks.jumpCount[from]; ++k) {
             const Jump& jump = masks.jumps[from][k];
-            if (((prey >> jump.over) & 1u) && !((occupied >> jump.landing) & 1u)) landings |= uint64_t{1} << jump.landing;
+            if (((prey >> jump.over) & 1u) && !((occupied >> jump.landing) & 1u))
+                landings |= uint64_t{1} << jump.landing;
         }
         count += std::popcount(landings);
     }

@@ -23,12 +23,16 @@ struct PointSet {
         return ((word >> (point & 63)) & 1u) != 0;
     }
     void Add(int point) {
-        if (point < 64) lo |= uint64_t{1} << point;
-        else hi |= uint64_t{1} << (point - 64);
+        if (point < 64)
+            lo |= uint64_t{1} << point;
+        else
+            hi |= uint64_t{1} << (point - 64);
     }
     void Remove(int point) {
-        if (point < 64) lo &= ~(uint64_t{1} << point);
-        else hi &= ~(uint64_t{1} << (point - 64));
+        if (point < 64)
+            lo &= ~(uint64_t{1} << point);
+        else
+            hi &= ~(uint64_t{1} << (point - 64));
     }
     bool Any() const { return (lo | hi) != 0; }
     bool Empty() const { return (lo | hi) == 0; }

@@ -79,7 +79,8 @@ uint64_t PositionKey(const Game& game) {
     const Position& position = game.GetPosition();
     uint64_t key = keys.toMove[game.CurrentSeat()] ^ keys.mandatory[game.MandatoryPieceId()];
     for (int seat = 1; seat <= position.SeatCount(); ++seat) {
-        for (PointSet points = position.SeatPoints(seat); points.Any();) key ^= keys.piece[seat - 1][points.PopLowest()];
+        for (PointSet points = position.SeatPoints(seat); points.Any();)
+            key ^= keys.piece[seat - 1][points.PopLowest()];
     }
     return key;
 }
@@ -265,8 +266,10 @@ int Searcher::AlphaBeta(const Game& game, int depth, int alpha, int beta, int pl
             best = value;
             bestMove = a;
         }
-        if (maximising) alpha = std::max(alpha, value);
-        else beta = std::min(beta, value);
+        if (maximising)
+            alpha = std::max(alpha, value);
+        else
+            beta = std::min(beta, value);
         if (alpha >= beta) {
             if (result.kind == ActionKind::Step) {
                 int from = position.PiecePoint(game.CurrentSeat(), a.pieceId);
@@ -333,7 +336,8 @@ SearchResult Searcher::Search(const Game& game, const SearchLimits& limits, cons
         for (const Action& a : ordered) {
             int blur = 0;
             for (int i = 0; i < actions.Size(); ++i)
-                if (actions[i] == a) blur = noise[static_cast<size_t>(i)] - limits.contempt * repeats[static_cast<size_t>(i)];
+                if (actions[i] == a)
+                    blur = noise[static_cast<size_t>(i)] - limits.contempt * repeats[static_cast<size_t>(i)];
             Game child = game;
             ActionResult r = child.Apply(a);
             // With noise, every root action needs its true score, so the window stays open.
@@ -379,7 +383,8 @@ bool ChooseClassic(const Game& game, std::mt19937_64& random, Action& out) {
         CaptureList captures;
         GetCapturePositions(position, seat, id, captures);
         if (!captures.Empty()) {
-            int k = captures.Size() > 1 ? static_cast<int>(random() % static_cast<uint64_t>(captures.Size())) : 0;
+            int k =
+                captures.Size() > 1 ? static_cast<int>(random() % static_cast<uint64_t>(captures.Size())) : 0;
             out = Action{static_cast<int8_t>(id), static_cast<int8_t>(captures[k].landing)};
             return true;
         }

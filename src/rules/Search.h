@@ -40,11 +40,11 @@ AiLevel AiLevelFromInt(int value);
 
 struct SearchLimits {
     int maxDepth = 64;
-    uint64_t maxNodes = 0;     // 0: no limit
-    double maxSeconds = 0.0;   // 0: no limit
+    uint64_t maxNodes = 0;    // 0: no limit
+    double maxSeconds = 0.0;  // 0: no limit
     bool quiescence = true;
-    int noise = 0;             // root scores are blurred by up to this much, for the weaker levels
-    uint64_t seed = 1;         // for the noise
+    int noise = 0;      // root scores are blurred by up to this much, for the weaker levels
+    uint64_t seed = 1;  // for the noise
     EvalWeights weights;
     // States the game has been in (PositionKey). A root action that leads back to one of them
     // scores `contempt` less unless it loses anyway: walking round in circles never wins a game.
@@ -60,7 +60,7 @@ struct SearchResult {
     bool found = false;  // false only when the game is over or the seat has no action
     Action best;
     int score = 0;
-    int depth = 0;       // the deepest iteration completed
+    int depth = 0;  // the deepest iteration completed
     uint64_t nodes = 0;
 };
 
@@ -74,7 +74,8 @@ public:
 
     // The best action of the seat to move. `stop` (optional) ends the search early from another
     // thread; the best action found so far is returned.
-    SearchResult Search(const Game& game, const SearchLimits& limits, const std::atomic<bool>* stop = nullptr);
+    SearchResult Search(const Game& game, const SearchLimits& limits,
+                        const std::atomic<bool>* stop = nullptr);
     void ClearTable();
 
 private:

@@ -43,7 +43,8 @@ TEST_F(ComputerLevels, SeatSetupStoresAndRestoresALevelPerSeatAndVariantSize) {
     AIController::StoreSeatLevel(4, 2, rules::AiLevel::Easy);
     AIController::StoreSeatLevel(4, 4, rules::AiLevel::Medium);
     EXPECT_EQ(AIController::LoadSeatLevel(2, 2), rules::AiLevel::Hard);
-    EXPECT_EQ(AIController::LoadSeatLevel(4, 2), rules::AiLevel::Easy) << "two- and four-seat levels are apart";
+    EXPECT_EQ(AIController::LoadSeatLevel(4, 2), rules::AiLevel::Easy)
+        << "two- and four-seat levels are apart";
     EXPECT_EQ(AIController::LoadSeatLevel(4, 4), rules::AiLevel::Medium);
     EXPECT_EQ(AIController::LoadSeatLevel(2, 1), rules::AiLevel::Classic);
     for (int bad : {-1, 4, 1000}) {
@@ -73,9 +74,15 @@ TEST(QuickGameLevels, ParsesOneLevelForAllOrOnePerSeat) {
         bool ok;
         std::vector<rules::AiLevel> levels;
     } cases[] = {
-        {"level=hard", true, {rules::AiLevel::Hard, rules::AiLevel::Hard, rules::AiLevel::Hard, rules::AiLevel::Hard}},
-        {"level=2:hard,4:Easy", true, {rules::AiLevel::Classic, rules::AiLevel::Hard, rules::AiLevel::Classic, rules::AiLevel::Easy}},
-        {"level=1:3", true, {rules::AiLevel::Hard, rules::AiLevel::Classic, rules::AiLevel::Classic, rules::AiLevel::Classic}},
+        {"level=hard",
+         true,
+         {rules::AiLevel::Hard, rules::AiLevel::Hard, rules::AiLevel::Hard, rules::AiLevel::Hard}},
+        {"level=2:hard,4:Easy",
+         true,
+         {rules::AiLevel::Classic, rules::AiLevel::Hard, rules::AiLevel::Classic, rules::AiLevel::Easy}},
+        {"level=1:3",
+         true,
+         {rules::AiLevel::Hard, rules::AiLevel::Classic, rules::AiLevel::Classic, rules::AiLevel::Classic}},
         {"level=expert", false, {}},
         {"level=", false, {}},
         {"level=5:hard", false, {}},
@@ -110,7 +117,8 @@ TEST_F(ComputerLevels, SearchingSeatsPlayOnlyLegalActionsAndTakeAtLeastThePause)
         while (moves.size() < 40 && gc->gameState == game::GameState::Running && ++guard < 200000) Frame();
         ASSERT_GE(moves.size(), 1u);
         for (const game::MoveEvent& e : moves) {
-            bool legal = std::find(e.legal.begin(), e.legal.end(), std::make_pair(e.pieceId, e.target)) != e.legal.end();
+            bool legal = std::find(e.legal.begin(), e.legal.end(), std::make_pair(e.pieceId, e.target)) !=
+                         e.legal.end();
             EXPECT_TRUE(legal) << "ply " << e.ply << ": " << e.pieceId << "->" << e.target;
         }
         EXPECT_GE(world->Time().Time() - handedOver, moves.size() * game::GameController::AI_DELAY - 1e-3);

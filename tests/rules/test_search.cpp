@@ -52,9 +52,10 @@ TEST(Search, PlaysOnlyLegalActionsUnderEveryVariantAndRuleOption) {
     rules::Searcher searcher(14);
     int checked = 0, mustCapture = 0;
     for (const RulesCase& c : AllRulesCases()) {
-        SCOPED_TRACE("variant " + std::to_string(c.variant) + " seats " + std::to_string(c.seats) + " alternation " +
-                     std::to_string(c.options.alternation) + " multiple " + std::to_string(c.options.multipleCapture) +
-                     " forfeiture " + std::to_string(c.options.forfeiture));
+        SCOPED_TRACE("variant " + std::to_string(c.variant) + " seats " + std::to_string(c.seats) +
+                     " alternation " + std::to_string(c.options.alternation) + " multiple " +
+                     std::to_string(c.options.multipleCapture) + " forfeiture " +
+                     std::to_string(c.options.forfeiture));
         std::mt19937 random(static_cast<unsigned>(c.variant * 101 + c.seats * 7 + c.options.alternation));
         rules::Game game = rules::Game::Start(c.variant, c.seats, c.options);
         rules::ActionList legal;
@@ -62,19 +63,23 @@ TEST(Search, PlaysOnlyLegalActionsUnderEveryVariantAndRuleOption) {
             if (game.IsOver()) game = rules::Game::Start(c.variant, c.seats, c.options);
             game.GetActions(legal);
             ASSERT_FALSE(legal.Empty());
-            for (rules::AiLevel level : {rules::AiLevel::Easy, rules::AiLevel::Medium, rules::AiLevel::Hard}) {
-                rules::SearchLimits limits = rules::LimitsForLevel(level, 0.0, HARD_NODES, static_cast<uint64_t>(n));
+            for (rules::AiLevel level :
+                 {rules::AiLevel::Easy, rules::AiLevel::Medium, rules::AiLevel::Hard}) {
+                rules::SearchLimits limits =
+                    rules::LimitsForLevel(level, 0.0, HARD_NODES, static_cast<uint64_t>(n));
                 rules::SearchResult result = searcher.Search(game, limits);
                 ASSERT_TRUE(result.found);
                 ASSERT_TRUE(legal.Contains(result.best))
-                    << rules::AiLevelName(level) << " chose " << int(result.best.pieceId) << "->" << int(result.best.target);
+                    << rules::AiLevelName(level) << " chose " << int(result.best.pieceId) << "->"
+                    << int(result.best.target);
                 ++checked;
             }
             // The quiescence search's own generator lists exactly the captures among the actions.
             rules::ActionList captures, expected;
             game.GetCaptureActions(captures);
             for (const rules::Action& a : legal)
-                if (rules::FindCapturedPoint(game.GetPosition(), game.CurrentSeat(), a.pieceId, a.target) != rules::NO_POINT)
+                if (rules::FindCapturedPoint(game.GetPosition(), game.CurrentSeat(), a.pieceId, a.target) !=
+                    rules::NO_POINT)
                     expected.PushBack(a);
             ASSERT_EQ(captures.Size(), expected.Size());
             for (const rules::Action& a : expected) ASSERT_TRUE(captures.Contains(a));
@@ -86,10 +91,11 @@ TEST(Search, PlaysOnlyLegalActionsUnderEveryVariantAndRuleOption) {
             // Walk on a few random actions, preferring captures.
             for (int k = 0; k < 3 && !game.IsOver(); ++k) {
                 game.GetActions(legal);
-                rules::Action chosen = legal[static_cast<int>(random() % static_cast<unsigned>(legal.Size()))];
+                rules::Action chosen =
+                    legal[static_cast<int>(random() % static_cast<unsigned>(legal.Size()))];
                 for (const rules::Action& a : legal)
-                    if (random() % 3 != 0 &&
-                        rules::FindCapturedPoint(game.GetPosition(), game.CurrentSeat(), a.pieceId, a.target) != rules::NO_POINT)
+                    if (random() % 3 != 0 && rules::FindCapturedPoint(game.GetPosition(), game.CurrentSeat(),
+                                                                      a.pieceId, a.target) != rules::NO_POINT)
                         chosen = a;
                 game.Apply(chosen);
             }
@@ -151,7 +157,8 @@ TEST(Search, AChainThatEndsTheGameIsAWin) {
     position.SetCurrentSeat(1);
     rules::Game game(position, 0, 0, rules::RuleOptions{});
     rules::Searcher searcher(12);
-    rules::SearchResult result = searcher.Search(game, rules::LimitsForLevel(rules::AiLevel::Hard, 0.0, 5000, 1));
+    rules::SearchResult result =
+        searcher.Search(game, rules::LimitsForLevel(rules::AiLevel::Hard, 0.0, 5000, 1));
     EXPECT_EQ(result.best, ActionOf(1, 23));
     EXPECT_GT(result.score, 10000) << "a forced win scores as one";
 }
@@ -162,14 +169,16 @@ TEST(Search, KeepsToItsLimitsAndStopsWhenAsked) {
     game.GetActions(legal);
     rules::Searcher searcher(14);
 
-    rules::SearchResult bounded = searcher.Search(game, rules::LimitsForLevel(rules::AiLevel::Hard, 0.0, 5000, 1));
+    rules::SearchResult bounded =
+        searcher.Search(game, rules::LimitsForLevel(rules::AiLevel::Hard, 0.0, 5000, 1));
     EXPECT_TRUE(legal.Contains(bounded.best));
     EXPECT_LE(bounded.nodes, 5000u + 64u);
     EXPECT_GE(bounded.depth, 2);
 
     // The same limits give the same choice: matches and self-play repeat.
     searcher.ClearTable();
-    rules::SearchResult again = searcher.Search(game, rules::LimitsForLevel(rules::AiLevel::Hard, 0.0, 5000, 1));
+    rules::SearchResult again =
+        searcher.Search(game, rules::LimitsForLevel(rules::AiLevel::Hard, 0.0, 5000, 1));
     EXPECT_EQ(again.best, bounded.best);
     EXPECT_EQ(again.nodes, bounded.nodes);
 
@@ -224,7 +233,8 @@ TEST(Search, EvaluationCountsMaterialAndDangerForTheSeatAsked) {
     rules::Game chain = ChainPosition(true);
     EXPECT_GT(rules::Evaluate(chain, 1), -200) << "seat 1 has two pieces less, but two of seat 2's hang";
     EXPECT_LT(rules::Evaluate(chain, 2), 200);
-    EXPECT_EQ(rules::HangingPieces(chain.GetPosition(), 2), 2) << "7 and 22 can be jumped now, 24 only after 22";
+    EXPECT_EQ(rules::HangingPieces(chain.GetPosition(), 2), 2)
+        << "7 and 22 can be jumped now, 24 only after 22";
     EXPECT_EQ(rules::HangingPieces(chain.GetPosition(), 1), 0);
 }
 
@@ -248,7 +258,8 @@ TEST(AiLevels, NamesAndStoredNumbers) {
         }
     }
     EXPECT_STREQ(rules::AiLevelName(rules::AiLevel::Medium), "Medium");
-    for (int bad : {-1, 4, 99, 1 << 30}) EXPECT_EQ(rules::AiLevelFromInt(bad), rules::AiLevel::Classic) << bad;
+    for (int bad : {-1, 4, 99, 1 << 30})
+        EXPECT_EQ(rules::AiLevelFromInt(bad), rules::AiLevel::Classic) << bad;
     EXPECT_EQ(rules::AiLevelFromInt(2), rules::AiLevel::Medium);
 }
 
