@@ -199,6 +199,7 @@ int main(int argc, char** argv) {
         ->check(CLI::IsMember({app::ADS_HOUSE, app::ADS_FAKE, app::ADS_OFF}));
     double frameStats = 0;
     cli.add_option("--frame-stats", frameStats, "Window: after this many seconds print the frame rate and the longest frame, and quit")
+        ->check(app::FiniteNumber())
         ->check(CLI::Range(0.1, 3600.0));
     std::string level;
     cli.add_option("--level", level, "With --ai: the computer level (classic, easy, medium, hard), or per seat, e.g. 2:hard,4:easy");
