@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "app/Dump.h"
+#include "app/MpCommands.h"
 #include "engine/AssetDir.h"
 #include "game/Board.h"
 #include "game/GameController.h"
@@ -18,6 +19,7 @@
 #include "engine/SceneLoader.h"
 #include "engine/UiSceneReaders.h"
 #include "engine/WorldSceneReaders.h"
+#include "multiplayer/MultiplayerSceneReaders.h"
 #include "scene/GameSceneReaders.h"
 #include "services/GameManager.h"
 #include "ui/Toast.h"
@@ -103,6 +105,9 @@ void RegisterAll() {
             return p ? nlohmann::ordered_json(p->Name()) : nlohmann::ordered_json(nullptr);
         });
         RegisterDumpSection("camera", [](engine::World& w) { return DumpCamera(w); });
+        // The multiplayer layer: its components, the "mp" command, and the "errors" and "multiplayer" sections.
+        multiplayer::RegisterMultiplayerSceneReaders();
+        RegisterMpCommands();
     });
 }
 

@@ -7,6 +7,7 @@
 #include "app/AppWorld.h"
 #include "app/HeadlessRunner.h"
 #include "engine/AssetDir.h"
+#include "engine/BuildInfo.h"
 #include "engine/PreferenceStore.h"
 #include "platform/sdl/Desktop.h"
 #include "platform/sdl/SoftwareFrame.h"
@@ -35,6 +36,8 @@ bool LoadScript(const std::string& scriptFile, std::vector<app::ScriptCommand>& 
         return false;
     }
     std::string error;
+    // Subsystems add their script commands when they register; a script is checked against them all.
+    app::RegisterAll();
     if (!app::ParseScript(in, commands, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return false;
@@ -137,6 +140,7 @@ int main(int argc, char** argv) {
     std::string aiSeats;
     cli.add_option("--variant", variant, "Open straight into a game of this variant (1-5, 11-13)");
     cli.add_option("--ai", aiSeats, "With --variant: the computer seats, e.g. 2 or 2,3,4");
+    cli.set_version_flag("--version", std::string(engine::BUILD_VERSION), "Print the version and exit");
     cli.add_option("--setting", options.settingOverrides, "Override one deployment setting for this run, KEY=VALUE (repeatable)");
     try {
         cli.parse(argc, argv);
