@@ -44,6 +44,9 @@ void Piece::SetColor(engine::Color c) const {
 }
 
 void Piece::Init() {
+    // A game can start again while the last capture still plays (a rematch of a match comes at any
+    // time); that animation would hide the piece after it was set out anew.
+    StopAllCoroutines();
     active = true;
     position = oldPosition = initPosition;
     worldPosition = initWorldPosition;

@@ -537,8 +537,12 @@ void Multiplayer::OnChangeGameVariant(int gameVariant) {
         PairList data{{MM::GAME_VARIANT, std::to_string(gameVariant)}};
         if (MultiplayerCommunication* c = Comm()) c->SendMessageToAll(MM::TYPE_GAME_VARIANT, &data);
     }
-    if (technology == Technology::Online) StartMatch();
-    else if (technology != Technology::Bluetooth && technology != Technology::Wifi) Report("ChangeGameVariant", "unknown-game-type");
+    if (technology == Technology::Online) {
+        // Between peers nothing else carries the host's rules (no hello brings them), so they go
+        // with the variant that starts the match.
+        if (!mParticipants.empty()) OnGameRulesChanged();
+        StartMatch();
+    } else if (technology != Technology::Bluetooth && technology != Technology::Wifi) Report("ChangeGameVariant", "unknown-game-type");
 }
 
 void Multiplayer::OnGameRulesChanged() {
@@ -646,8 +650,11 @@ std::string Multiplayer::CheckRemoteMove(const std::string& author, int type, in
     }
     game::Player* seat = gc->GetPlayer(playerId);
     if (!seat || !seat->isPlaying() || seat->hasFinished) return "seat-not-playing;\r\nseat-" + std::to_string(playerId);
-    if (gc->currentPlayerId != playerId || (mBoardBusy && !gc->mustCapturePiece())) {
-        wait = true;
+    bool busy = mBoardBusy && !gc->mustCapturePiece();
+    if (gc->currentPlayerId != playerId || busy) {
+        // Between peers the previous seat's move may still be on its way; through a server every
+        // move arrives in turn, so only the last move's animation is worth waiting for.
+        wait = busy || communicationArchitecture == CommunicationArchitecture::PeerToPeer;
         return "not-seat-turn;\r\nseat-" + std::to_string(playerId);
     }
     game::Piece* piece = seat->GetPieceById(pieceId);
