@@ -543,6 +543,9 @@ void MultiplayerCommunication::ProcessReceivedMessage(const std::string& partici
         return;
     }
     if (IsServer() && !mServerForwardConfirmed) {
+        // A repeat of what already waits here adds nothing.
+        for (const Entry& e : mServerMessageQueue)
+            if (e.first == participantId && e.second == message) return;
         if (mServerMessageQueue.size() >= MAX_SERVER_QUEUE) {
             Report(M, "server-queue-full;\r\nparticipantId-" + participantId, false);
             return;
@@ -567,6 +570,8 @@ void MultiplayerCommunication::ProcessReceivedMessage(const std::string& partici
         if (ConfirmationsOn() && type != MM::TYPE_BYE_MESSAGE) ConfirmMessage(participantId, author, id);
     } else {
         if (ConfirmationsOn() && (!mLastMessageConfirmed || !mServerForwardConfirmed)) {
+            for (const Entry& e : mServerMessageQueue)
+                if (e.first == participantId && e.second == message) return;
             if (mServerMessageQueue.size() >= MAX_SERVER_QUEUE) {
                 Report(M, "server-queue-full;\r\nparticipantId-" + participantId, false);
                 return;
@@ -677,17 +682,17 @@ void MultiplayerCommunication::HandleConfirmation(const std::string& sender, con
     const std::string& to = *toOpt;
     const std::string& myId = m->MyParticipant()->id;
     // Late confirmations of a relay that has finished are expected after repeats.
-    if (to == mFinishedForwardTo && id == mFinishedForwardId && to != myId) return;
+    bool late = to == mFinishedForwardTo && id == mFinishedForwardId;
     if (mIsServerForward && !mServerForwardConfirmed && to != myId) {
+        bool current = to == mServerForwardConfirmationTo && id == mServerForwardConfirmationMessageId;
+        if (!current && late) return;
         if (to != mServerForwardConfirmationTo) {
             Report(M, "messageConfirmation-server-forward-wrong-participantId;\r\nparticipantId-" + sender +
                           ";serverForwardConfirmationTo-" + mServerForwardConfirmationTo + ";message-" + message);
             m->LeaveMatch();
             return;
         }
-        if (id != mServerForwardConfirmationMessageId || !Contains(mServerForwardRecipients, sender) ||
-            Contains(mServerForwardConfirmedBy, sender))
-            return;
+        if (!current || !Contains(mServerForwardRecipients, sender) || Contains(mServerForwardConfirmedBy, sender)) return;
         mServerForwardConfirmedBy.push_back(sender);
         if (mServerForwardConfirmedBy.size() == mServerForwardRecipients.size()) {
             mIsServerForward = false;
@@ -701,6 +706,7 @@ void MultiplayerCommunication::HandleConfirmation(const std::string& sender, con
         }
         return;
     }
+    if (late && to != myId) return;
     if (to != myId && id != 0) {
         if (!to.empty() && to == mServerForwardConfirmationTo && id == mServerForwardConfirmationMessageId) return;
         Report(M, "messageConfirmation-wrong-participantId;\r\nparticipantId-" + sender + ";confirmationTo-" + to +

@@ -61,7 +61,10 @@ INSTANTIATE_TEST_SUITE_P(Matches, LoopbackMatch,
                                            Case{"Online4", 4, MP::Technology::Online, 11, 0, 0, 0},
                                            Case{"Wifi2Lossy", 2, MP::Technology::Wifi, 1, 0.2, 0.05, 3},
                                            Case{"Wifi4Lossy", 4, MP::Technology::Wifi, 11, 0.2, 0.05, 3},
-                                           Case{"Online3Lossy", 3, MP::Technology::Online, 12, 0.2, 0.05, 3}),
+                                           Case{"Wifi3Lossy", 3, MP::Technology::Wifi, 13, 0.2, 0.05, 3},
+                                           Case{"Online2Lossy", 2, MP::Technology::Online, 3, 0.2, 0.05, 3},
+                                           Case{"Online3Lossy", 3, MP::Technology::Online, 12, 0.2, 0.05, 3},
+                                           Case{"Online4Lossy", 4, MP::Technology::Online, 13, 0.2, 0.05, 3}),
                          Name);
 
 }  // namespace
