@@ -26,12 +26,14 @@ struct MpDevice {
     multiplayer::MultiplayerCommunication* comm = nullptr;
     game::GameController* gc = nullptr;
 
-    void Init() {
+    void Init(const std::string& version = "") {
         app::AppOptions options;
         options.headless = true;
         options.seeded = true;
         std::string error;
-        world = app::CreateAppWorld(options, {}, error);
+        engine::WorldServices services;
+        if (!version.empty()) services.application.version = version;
+        world = app::CreateAppWorld(options, services, error);
         ASSERT_TRUE(world) << error;
         world->Step(DT);
         m = world->GetInstance<MP>();
