@@ -869,7 +869,8 @@ void MultiplayerCommunication::Clear() {
     mServerForwardConfirmed = true;
     mTimeoutCountdown.Stop();
     mPingCountdown.Stop();
-    mStepOn = false;
+    // Received texts are kept by a clearing, so the step that takes them in stays on for them.
+    mStepOn = !mMessages.empty();
     mLastMessageSentId = 0;
     mFinishedForwardTo.clear();
     mFinishedForwardId = -1;

@@ -46,7 +46,7 @@ void MultiplayerGameSetupUI::Awake() {
     if (engine::GameObject* canvas = Object().Child(0)) panel = canvas->Find(PANEL);
     if (engine::GameObject* back = panel ? panel->Find("BackButton") : nullptr)
         if (auto* b = back->GetComponent<engine::Button>(); b && b->onClick.ListenerCount() == 0)
-            b->onClick.AddListener([this] {
+            b->onClick.AddListener([] {
                 if (ui::UIController* c = ui::UIController::Instance()) c->OnBackButtonClicked();
             });
 }
