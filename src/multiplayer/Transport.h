@@ -31,7 +31,7 @@ public:
 // so that the dump can show them. The record is bounded; the oldest entries go first.
 class ScriptTransport : public Transport {
 public:
-    static constexpr size_t LIMIT = 4096;
+    static constexpr size_t LIMIT = 1024;
     struct HandOver {
         std::vector<std::string> to;  // "*" alone for a hand-over to every other participant
         std::string text;

@@ -123,9 +123,17 @@ TEST_F(MatchRules, SeatMessages) {
     // Seat 0 releases the sender's seat and carries no colour.
     Receive("p", BuildMessageText({{"_i", "2"}, {"_t", "8"}, {"pi", "p"}, {"pspi", "4"}, {"pci", "3"}}));
     Receive("p", BuildMessageText({{"_i", "3"}, {"_t", "8"}, {"pi", "p"}, {"pspi", "0"}}));
+    {
+        auto s = Scope();
+        EXPECT_EQ(m->GetParticipant("p")->selectedPlayerId, 0);
+        EXPECT_FALSE(gc->GetPlayer(4)->isPlaying());
+        m->MyParticipant()->selectedPlayerId = 3;
+    }
+    // The other side of a seat conflict: told to give the seat up, it does and tells everybody.
+    Receive("p", BuildMessageText({{"_i", "4"}, {"_t", "9"}, {"pi", "me"}, {"pspi", "3"}}));
     auto s = Scope();
-    EXPECT_EQ(m->GetParticipant("p")->selectedPlayerId, 0);
-    EXPECT_FALSE(gc->GetPlayer(4)->isPlaying());
+    EXPECT_EQ(m->MyParticipant()->selectedPlayerId, 0);
+    EXPECT_EQ(m->MyParticipant()->colorIndex, -1);
 }
 
 TEST_F(MatchRules, ReadinessAndRules) {
