@@ -7,6 +7,7 @@
 #include <system_error>
 #include <unistd.h>
 
+#include "app/AdsNet.h"
 #include "app/Dump.h"
 #include "app/MpCommands.h"
 #include "engine/AssetDir.h"
@@ -105,6 +106,7 @@ void RegisterAll() {
             return p ? nlohmann::ordered_json(p->Name()) : nlohmann::ordered_json(nullptr);
         });
         RegisterDumpSection("camera", [](engine::World& w) { return DumpCamera(w); });
+        RegisterAdsAndNet();
         // The multiplayer layer: its components, the "mp" command, and the "errors" and "multiplayer" sections.
         multiplayer::RegisterMultiplayerSceneReaders();
         RegisterMpCommands();

@@ -8,4 +8,5 @@ namespace app {
 void RegisterPerftCommand(CLI::App& root, int& exitCode);
 void RegisterSelfplayCommand(CLI::App& root, int& exitCode);
 void RegisterGenBoardsCommand(CLI::App& root, int& exitCode);
+void RegisterGenIconsCommand(CLI::App& root, int& exitCode);
 }  // namespace app

@@ -13,6 +13,7 @@ int main(int argc, char** argv) {
     app::RegisterPerftCommand(root, exitCode);
     app::RegisterSelfplayCommand(root, exitCode);
     app::RegisterGenBoardsCommand(root, exitCode);
+    app::RegisterGenIconsCommand(root, exitCode);
     try {
         root.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {

@@ -4,10 +4,12 @@
 #include <fstream>
 #include <iostream>
 
+#include "app/AdsNet.h"
 #include "app/AppWorld.h"
 #include "app/HeadlessRunner.h"
 #include "engine/AssetDir.h"
 #include "engine/BuildInfo.h"
+#include "engine/Http.h"
 #include "engine/PreferenceStore.h"
 #include "platform/sdl/Desktop.h"
 #include "platform/sdl/SoftwareFrame.h"
@@ -36,8 +38,6 @@ bool LoadScript(const std::string& scriptFile, std::vector<app::ScriptCommand>& 
         return false;
     }
     std::string error;
-    // Subsystems add their script commands when they register; a script is checked against them all.
-    app::RegisterAll();
     if (!app::ParseScript(in, commands, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return false;
@@ -49,7 +49,12 @@ int RunHeadless(const app::AppOptions& options, const std::string& scriptFile, f
     std::vector<app::ScriptCommand> commands;
     if (!LoadScript(scriptFile, commands)) return 2;
     std::string error;
-    auto world = app::CreateAppWorld(options, {}, error);
+    engine::WorldServices services;
+    if (!app::AddProgramServices(options, services, error)) {
+        std::fprintf(stderr, "dotjump: %s\n", error.c_str());
+        return 2;
+    }
+    auto world = app::CreateAppWorld(options, std::move(services), error);
     if (!world) {
         std::fprintf(stderr, "dotjump: cannot load the scene: %s\n", error.c_str());
         return 1;
@@ -72,7 +77,12 @@ int RunScreenshot(app::AppOptions options, const std::string& file, float dt) {
     constexpr int START_UP_FRAMES = 10;
     options.headless = true;
     std::string error;
-    auto world = app::CreateAppWorld(options, {}, error);
+    engine::WorldServices services;
+    if (!app::AddProgramServices(options, services, error)) {
+        std::fprintf(stderr, "dotjump: %s\n", error.c_str());
+        return 2;
+    }
+    auto world = app::CreateAppWorld(options, std::move(services), error);
     if (!world) {
         std::fprintf(stderr, "dotjump: cannot load the scene: %s\n", error.c_str());
         return 1;
@@ -115,6 +125,9 @@ int RunWindow(const app::AppOptions& options, bool screenGiven, bool dpiGiven, c
         o.screenWidth = screen.width;
         o.screenHeight = screen.height;
         o.dpi = screen.dpi;
+        if (!app::AddProgramServices(o, services, error)) return std::unique_ptr<engine::World>();
+        // A scripted run is a test run: it never reaches the real network.
+        if (!scriptFile.empty()) services.http = std::make_shared<engine::FakeHttpClient>();
         return app::CreateAppWorld(o, std::move(services), error);
     };
     return platform::sdl::RunDesktop(desktop, create, driver);
@@ -123,6 +136,8 @@ int RunWindow(const app::AppOptions& options, bool screenGiven, bool dpiGiven, c
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Subsystems add script commands here, and a script is checked in full before it runs.
+    app::RegisterAll();
     CLI::App cli{"dotjump: a capture-by-jumping board game for two or four seats", "dotjump"};
     app::AppOptions options;
     std::string screen = "1080x1920", script, prefs, scene, screenshot;
@@ -141,6 +156,9 @@ int main(int argc, char** argv) {
     cli.add_option("--variant", variant, "Open straight into a game of this variant (1-5, 11-13)");
     cli.add_option("--ai", aiSeats, "With --variant: the computer seats, e.g. 2 or 2,3,4");
     cli.set_version_flag("--version", std::string(engine::BUILD_VERSION), "Print the version and exit");
+    std::string adsMode;
+    cli.add_option("--ads", adsMode, "Advertising: house (our own ads), fake (scripted by the script's ads command) or off")
+        ->check(CLI::IsMember({app::ADS_HOUSE, app::ADS_FAKE, app::ADS_OFF}));
     cli.add_option("--setting", options.settingOverrides, "Override one deployment setting for this run, KEY=VALUE (repeatable)");
     try {
         cli.parse(argc, argv);
@@ -153,6 +171,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     options.seeded = cli.count("--seed") > 0;
+    // The same as --setting ads=MODE, applied after the other overrides.
+    if (!adsMode.empty()) options.settingOverrides.push_back("ads=" + adsMode);
     if (cli.count("--variant") > 0 || !aiSeats.empty()) {
         app::GameSetup setup;
         setup.variant = variant;

@@ -15,6 +15,7 @@ void IHttpClient::Deliver(WebRequest& request, WebResponse response) {
     request.mCode = response.code;
     request.mText = std::move(response.text);
     request.mError = std::move(response.error);
+    request.mAnswered = response.answered;
     request.mDone = true;
 }
 
@@ -45,8 +46,8 @@ std::string UrlEncodeForm(const FormFields& fields) {
 }
 
 WebResponse ResponseForStatus(long code, std::string body) {
-    if (code >= 200 && code < 300) return {WebRequest::Result::Success, code, std::move(body), ""};
-    return {WebRequest::Result::ProtocolError, code, std::move(body), "HTTP " + std::to_string(code)};
+    if (code >= 200 && code < 300) return {WebRequest::Result::Success, code, std::move(body), "", true};
+    return {WebRequest::Result::ProtocolError, code, std::move(body), "HTTP " + std::to_string(code), true};
 }
 
 bool IsHttpUrl(const std::string& url) {
@@ -86,6 +87,7 @@ struct Job {
     bool post = false;
     std::string body;
     double timeoutSeconds = 10;
+    double connectTimeoutSeconds = 10;
 
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
@@ -136,6 +138,7 @@ bool gCurlReady = false;
 
 struct CurlHttpClient::Impl {
     std::string userAgent;
+    std::string caBundle;
     CURLM* multi = nullptr;
     std::thread worker;
     bool workerRunning = false;
@@ -170,8 +173,11 @@ struct CurlHttpClient::Impl {
         curl_easy_setopt(e, CURLOPT_MAXREDIRS, MAX_REDIRECTS);
         long totalMs = static_cast<long>(std::ceil(job->timeoutSeconds * 1000));
         curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, totalMs);
-        curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS,
-                         std::min(totalMs, static_cast<long>(MAX_CONNECT_SECONDS * 1000)));
+        long connectMs = static_cast<long>(std::ceil(job->connectTimeoutSeconds * 1000));
+        curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, std::min(totalMs, connectMs));
+        curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+        if (!caBundle.empty()) curl_easy_setopt(e, CURLOPT_CAINFO, caBundle.c_str());
         curl_easy_setopt(e, CURLOPT_USERAGENT, userAgent.c_str());
         curl_easy_setopt(e, CURLOPT_ERRORBUFFER, job->errorBuffer);
         curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, OnData);
@@ -239,7 +245,7 @@ struct CurlHttpClient::Impl {
     }
 
     std::shared_ptr<WebRequest> Submit(const char* method, const std::string& url, bool post,
-                                       std::string body, double timeoutSeconds) {
+                                       std::string body, double timeoutSeconds, double connectTimeoutSeconds) {
         auto request = std::make_shared<WebRequest>(method, url);
         std::string refusal;
         if (!IsHttpUrl(url))
@@ -258,6 +264,7 @@ struct CurlHttpClient::Impl {
         job->post = post;
         job->body = std::move(body);
         job->timeoutSeconds = SaneTimeout(timeoutSeconds);
+        job->connectTimeoutSeconds = SaneTimeout(connectTimeoutSeconds);
         {
             std::lock_guard<std::mutex> lock(mutex);
             queue.push_back(std::move(job));
@@ -268,7 +275,11 @@ struct CurlHttpClient::Impl {
     }
 };
 
-CurlHttpClient::CurlHttpClient(const std::string& version) : mImpl(std::make_unique<Impl>()) {
+CurlHttpClient::CurlHttpClient(const std::string& version) : CurlHttpClient(version, "") {}
+
+CurlHttpClient::CurlHttpClient(const std::string& version, const std::string& caBundleFile)
+    : mImpl(std::make_unique<Impl>()) {
+    mImpl->caBundle = caBundleFile;
     std::call_once(gCurlInit, [] { gCurlReady = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK; });
     mImpl->userAgent = "dotjump/" + version;
     if (!gCurlReady) return;
@@ -296,13 +307,14 @@ CurlHttpClient::~CurlHttpClient() {
     if (mImpl->multi) curl_multi_cleanup(mImpl->multi);
 }
 
-std::shared_ptr<WebRequest> CurlHttpClient::Get(const std::string& url, double timeoutSeconds) {
-    return mImpl->Submit("GET", url, false, "", timeoutSeconds);
+std::shared_ptr<WebRequest> CurlHttpClient::Get(const std::string& url, double timeoutSeconds,
+                                                double connectTimeoutSeconds) {
+    return mImpl->Submit("GET", url, false, "", timeoutSeconds, connectTimeoutSeconds);
 }
 
 std::shared_ptr<WebRequest> CurlHttpClient::PostForm(const std::string& url, const FormFields& fields,
-                                                     double timeoutSeconds) {
-    return mImpl->Submit("POST", url, true, UrlEncodeForm(fields), timeoutSeconds);
+                                                     double timeoutSeconds, double connectTimeoutSeconds) {
+    return mImpl->Submit("POST", url, true, UrlEncodeForm(fields), timeoutSeconds, connectTimeoutSeconds);
 }
 
 void CurlHttpClient::Poll() {
@@ -322,13 +334,14 @@ size_t CurlHttpClient::InFlight() const {
 // ---------------------------------------------------------------------------------------------------------
 // FakeHttpClient
 
-std::shared_ptr<WebRequest> FakeHttpClient::Get(const std::string& url, double timeoutSeconds) {
-    return Record({"GET", url, {}, timeoutSeconds});
+std::shared_ptr<WebRequest> FakeHttpClient::Get(const std::string& url, double timeoutSeconds,
+                                                double connectTimeoutSeconds) {
+    return Record({"GET", url, {}, timeoutSeconds, connectTimeoutSeconds});
 }
 
 std::shared_ptr<WebRequest> FakeHttpClient::PostForm(const std::string& url, const FormFields& fields,
-                                                     double timeoutSeconds) {
-    return Record({"POST", url, fields, timeoutSeconds});
+                                                     double timeoutSeconds, double connectTimeoutSeconds) {
+    return Record({"POST", url, fields, timeoutSeconds, connectTimeoutSeconds});
 }
 
 std::shared_ptr<WebRequest> FakeHttpClient::Record(Call call) {

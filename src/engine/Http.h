@@ -26,6 +26,9 @@ public:
     Result GetResult() const { return mResult; }
     // The final HTTP status; 0 when no complete answer arrived.
     long ResponseCode() const { return mCode; }
+    // The server's final answer arrived whole (whatever its status); false for connection failures,
+    // time-outs, endless redirects and refused bodies.
+    bool Answered() const { return mAnswered; }
     const std::string& Text() const { return mText; }
     // Why the request did not succeed; empty on Success.
     const std::string& Error() const { return mError; }
@@ -40,6 +43,7 @@ private:
     bool mDone = false;
     Result mResult = Result::InProgress;
     long mCode = 0;
+    bool mAnswered = false;
     std::string mText;
     std::string mError;
 };
@@ -50,15 +54,19 @@ struct WebResponse {
     long code = 0;
     std::string text;
     std::string error;
+    bool answered = false;
 };
 
 class IHttpClient {
 public:
     virtual ~IHttpClient() = default;
-    virtual std::shared_ptr<WebRequest> Get(const std::string& url, double timeoutSeconds = 10) = 0;
+    // `timeoutSeconds` bounds the whole request, `connectTimeoutSeconds` the connection alone;
+    // running out of either ends the request as a ConnectionError.
+    virtual std::shared_ptr<WebRequest> Get(const std::string& url, double timeoutSeconds = 10,
+                                            double connectTimeoutSeconds = 10) = 0;
     // Sends the fields as an application/x-www-form-urlencoded body (see UrlEncodeForm).
     virtual std::shared_ptr<WebRequest> PostForm(const std::string& url, const FormFields& fields,
-                                                 double timeoutSeconds = 10) = 0;
+                                                 double timeoutSeconds = 10, double connectTimeoutSeconds = 10) = 0;
     // Main thread, once per frame: finished requests become IsDone() here and only here, so a
     // component never sees a request change in the middle of its Update.
     virtual void Poll() = 0;
@@ -79,24 +87,28 @@ bool IsHttpUrl(const std::string& url);
 
 // libcurl on one worker thread. Requests run concurrently on that thread; results wait in a queue until
 // Poll(). Only http and https are fetched, redirects are followed up to MAX_REDIRECTS times (http and
-// https only), a body larger than MAX_BODY_BYTES is refused. Nothing is logged: bodies may hold user data.
+// https only), a body larger than MAX_BODY_BYTES is refused. TLS certificates and host names are always
+// verified against the system's CA store (or the bundle given). Nothing is logged: bodies may hold
+// user data.
 class CurlHttpClient : public IHttpClient {
 public:
     static constexpr std::size_t MAX_BODY_BYTES = 4 * 1024 * 1024;
     static constexpr long MAX_REDIRECTS = 5;
-    static constexpr double MAX_CONNECT_SECONDS = 10;
 
     // The User-Agent is "dotjump/<version>".
     explicit CurlHttpClient(const std::string& version = ApplicationInfo{}.version);
+    // Trusts the certificates of this PEM bundle instead of the system's store (tests with their own CA).
+    CurlHttpClient(const std::string& version, const std::string& caBundleFile);
     // Stops the worker without waiting for transfers to end. Requests still queued or running complete
     // here as ConnectionError "cancelled"; finished ones not yet polled get their real result.
     ~CurlHttpClient() override;
     CurlHttpClient(const CurlHttpClient&) = delete;
     CurlHttpClient& operator=(const CurlHttpClient&) = delete;
 
-    std::shared_ptr<WebRequest> Get(const std::string& url, double timeoutSeconds = 10) override;
-    std::shared_ptr<WebRequest> PostForm(const std::string& url, const FormFields& fields,
-                                         double timeoutSeconds = 10) override;
+    std::shared_ptr<WebRequest> Get(const std::string& url, double timeoutSeconds = 10,
+                                    double connectTimeoutSeconds = 10) override;
+    std::shared_ptr<WebRequest> PostForm(const std::string& url, const FormFields& fields, double timeoutSeconds = 10,
+                                         double connectTimeoutSeconds = 10) override;
     void Poll() override;
 
     // Requests the worker has not finished yet (those finished and waiting for Poll() do not count).
@@ -118,12 +130,14 @@ public:
         std::string url;
         FormFields fields;
         double timeoutSeconds = 0;
+        double connectTimeoutSeconds = 0;
     };
     using Matcher = std::function<bool(const Call&)>;
 
-    std::shared_ptr<WebRequest> Get(const std::string& url, double timeoutSeconds = 10) override;
-    std::shared_ptr<WebRequest> PostForm(const std::string& url, const FormFields& fields,
-                                         double timeoutSeconds = 10) override;
+    std::shared_ptr<WebRequest> Get(const std::string& url, double timeoutSeconds = 10,
+                                    double connectTimeoutSeconds = 10) override;
+    std::shared_ptr<WebRequest> PostForm(const std::string& url, const FormFields& fields, double timeoutSeconds = 10,
+                                         double connectTimeoutSeconds = 10) override;
     void Poll() override;
 
     // Answer requests to exactly this URL, or those the matcher accepts, with this status and body.

@@ -36,6 +36,8 @@ public:
     // "Mouse X", "Mouse Y" (pointer motion this frame) and "Mouse ScrollWheel"; 0 for other names.
     float GetAxis(std::string_view name) const;
     bool GetEscapeDown() const { return mEscapeDown; }
+    // A full-screen layer over the application (an ad, say) takes this frame's back key for itself.
+    void ConsumeEscape() { mEscapeDown = false; }
     // Text typed this frame (UTF-8) and editing keys, for the focused input field.
     const std::string& TypedText() const { return mTypedText; }
     int BackspaceCount() const { return mBackspaces; }

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/Audio.h"
+#include "engine/FakeAdSdk.h"
 #include "engine/Camera.h"
 #include "engine/Http.h"
 #include "engine/PreferenceStore.h"
@@ -37,6 +38,7 @@ World::World(WorldServices services) : mServices(std::move(services)) {
     if (!mServices.sleepTimeout) mServices.sleepTimeout = std::make_shared<FakeSleepTimeout>();
     if (!mServices.touchKeyboard) mServices.touchKeyboard = std::make_shared<FakeTouchKeyboard>();
     if (!mServices.settings) mServices.settings = std::make_shared<DeploymentSettings>();
+    if (!mServices.ads) mServices.ads = std::make_shared<FakeAdSdk>();
     mRoot = std::make_unique<GameObject>(*this, "");
 }
 
@@ -130,6 +132,7 @@ void World::Step(float deltaTime, float realDeltaTime) {
     mClock.Advance(deltaTime, realDeltaTime);
     mInput.BeginFrame();
     mServices.http->Poll();
+    mServices.ads->DispatchNotifications();
 
     for (size_t i = 0; i < mComponents.size(); ++i) {
         Component* c = mComponents[i];

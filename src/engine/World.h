@@ -17,6 +17,7 @@
 namespace engine {
 
 class Camera;
+class IAdSdk;
 class IAudioBackend;
 class IHttpClient;
 class PreferenceStore;
@@ -33,6 +34,8 @@ struct WorldServices {
     std::shared_ptr<ITouchKeyboard> touchKeyboard;
     // Deployment settings (addresses, ad units); empty when none are given.
     std::shared_ptr<const DeploymentSettings> settings;
+    // The advertising SDK; without one, a scripted fake whose loads never end.
+    std::shared_ptr<IAdSdk> ads;
     ApplicationInfo application;
     SystemInfo system;
 };
@@ -120,6 +123,7 @@ public:
     IQuitService& QuitService() { return *mServices.quit; }
     ISleepTimeout& SleepTimeout() { return *mServices.sleepTimeout; }
     ITouchKeyboard& TouchKeyboard() { return *mServices.touchKeyboard; }
+    IAdSdk& AdSdk() { return *mServices.ads; }
     const ApplicationInfo& Application() const { return mServices.application; }
     const SystemInfo& System() const { return mServices.system; }
     const WorldServices& Services() const { return mServices; }

@@ -274,6 +274,8 @@ void GameController::StartGame() {
     onGameStarted.Invoke();
     NextPlayer();
     SetHighlightColor();
+    // Every game start asks for an interstitial, shown when the player leaves the game.
+    if (ads::Ads* ads = ads::Ads::Instance()) ads->LoadInterstitial();
 }
 
 int GameController::GetNextPlayer() {

@@ -43,11 +43,16 @@ std::string SanitizerEnvironment() {
 
 struct WindowRun : ::testing::Test {
     fs::path dir;
+    std::string launcher;
     void SetUp() override {
         const char* display = std::getenv("DISPLAY");
         const char* wayland = std::getenv("WAYLAND_DISPLAY");
-        if ((!display || !*display) && (!wayland || !*wayland))
-            GTEST_SKIP() << "no display: run under xvfb-run";
+        // Without a display the run gets a virtual one of its own, as the end-to-end window test does.
+        if ((!display || !*display) && (!wayland || !*wayland)) {
+            if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+                GTEST_SKIP() << "no display and no xvfb-run (Debian package xvfb)";
+            launcher = "xvfb-run -a ";
+        }
         dir = fs::temp_directory_path() / ("dotjump-window-" + std::to_string(::getpid()) + "-" +
                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(dir);
@@ -65,7 +70,7 @@ struct WindowRun : ::testing::Test {
                               (dir / "prefs.json").string() + " --script " + file.string() + " 2>&1";
         // No sound card is needed, and none is wanted in a test.
         std::string env = "SDL_AUDIODRIVER=dummy " + SanitizerEnvironment();
-        FILE* p = popen((env + command).c_str(), "r");
+        FILE* p = popen((launcher + "env " + env + command).c_str(), "r");
         if (!p) return -1;
         char buffer[4096];
         size_t n;

@@ -164,7 +164,8 @@ TEST_F(ScreenWatch, ResolutionWatchIgnoresSwapsAndEverythingStopsAtQuit) {
     manager->SetResolutionWatch(true);
     world.SetScreen({1920, 1080, 420});  // only swapped
     Run(0.25f);
-    EXPECT_EQ(log, (std::vector<std::string>{"landscape after reload 0"}));
+    // The first banner load is still under way (the test's SDK holds it), so it is reloaded too.
+    EXPECT_EQ(log, (std::vector<std::string>{"landscape after reload 1"}));
     world.SetScreen({1280, 720, 420});
     Run(0.25f);
     EXPECT_EQ(log.back(), "resolution 1280x720");

@@ -250,6 +250,8 @@ void Desktop::Handle(const SDL_Event& e) {
     switch (e.type) {
         case SDL_QUIT:
             mClosed = true;
+            // The player sees the window go at once; saving and tearing down happen behind it.
+            if (mWindow) SDL_HideWindow(mWindow);
             break;
         case SDL_WINDOWEVENT:
             switch (e.window.event) {

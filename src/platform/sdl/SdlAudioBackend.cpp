@@ -7,10 +7,31 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <dlfcn.h>
 
 namespace platform::sdl {
 
+namespace {
+
+// ALSA prints every step of its failed configuration search to stderr (eight lines on a machine
+// without a sound card) before SDL can tell us there is no device; we say that in one line of our
+// own. The library is looked up where SDL will load it, so nothing links against it.
+extern "C" void SilentAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+void SilenceAlsa() {
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_NOLOAD);
+    if (!alsa) alsa = dlopen("libasound.so.2", RTLD_NOW);
+    if (!alsa) return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(SilentAlsaError);
+    // Kept loaded: SDL opens the same library and the handler must stay in place.
+}
+
+}  // namespace
+
 SdlAudioBackend::SdlAudioBackend() {
+    SilenceAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         std::fprintf(stderr, "dotjump: no audio (%s); playing silently\n", SDL_GetError());
         return;
