@@ -262,13 +262,14 @@ TEST_F(MatchRules, SetupOverALeftoverMatchClearsItFirst) {
 // A forged move changes nothing anywhere and is reported; the game then goes on.
 TEST(ForgedMoves, ChangeNothingOnAnyDevice) {
     using MP = multiplayer::Multiplayer;
-    MatchHarness h(2, MP::Technology::Wifi, 77);
-    h.SetUp(1);
+    MatchHarness h(3, MP::Technology::Wifi, 77);
+    h.SetUp(11);
+    h.TakeSeats();
     h.AllReady();
-    ASSERT_TRUE(h.RunUntil([&] { return h.Game(0).gameState == game::GameState::Running && h.Game(1).gameState == game::GameState::Running; }, 500));
+    ASSERT_TRUE(h.RunUntil([&] { return h.Game(2).gameState == game::GameState::Running; }, 500));
     ASSERT_TRUE(h.Settle());
     ASSERT_EQ(h.Game(0).currentPlayerId, 1);  // the server's seat moves first
-    std::string before0 = h.Picture(0), before1 = h.Picture(1);
+    std::string before = h.Picture(0);
     // Written by the client's own software, so its ids are in order: only the content is forged.
     auto forge = [&](int seat, int piece, int point) {
         multiplayer::PairList data{{"mpli", std::to_string(seat)}, {"mpi", std::to_string(piece)}, {"mp", std::to_string(point)}};
@@ -277,17 +278,49 @@ TEST(ForgedMoves, ChangeNothingOnAnyDevice) {
     game::Player* seat2 = h.Board(1).GetPlayer(2);
     forge(1, 1, h.Board(0).GetPlayer(1)->pieces[0]->position);  // the server's seat
     forge(2, 1, seat2->pieces[0]->position);                    // out of turn
-    forge(2, 3, 0);                                              // piece 3 cannot reach point 0
+    forge(2, 3, 0);                                              // not a point piece 3 can reach
     forge(2, 40, 1);                                             // no piece 40
     ASSERT_TRUE(h.Settle());
-    EXPECT_EQ(h.Picture(0), before0);
-    EXPECT_EQ(h.Picture(1), before1);
-    EXPECT_EQ(h.Reports(0, "move-not-allowed"), 3u);
-    EXPECT_EQ(h.Reports(0, "MovePiece-pieceId-error"), 1u);
-    EXPECT_EQ(h.Reports(1, "move-not-allowed"), 0u);
-    EXPECT_EQ(h.Game(0).currentPlayerId, 1);
+    for (size_t i : {0u, 2u}) {
+        EXPECT_EQ(h.Picture(i), before);
+        EXPECT_EQ(h.Reports(i, "move-not-allowed"), 3u) << h.devices[i].id;
+        EXPECT_EQ(h.Reports(i, "MovePiece-pieceId-error"), 1u);
+        EXPECT_EQ(h.Game(i).currentPlayerId, 1);
+    }
+    EXPECT_EQ(h.Picture(1), before);
     ASSERT_TRUE(h.PlayToEnd(200000));
     EXPECT_EQ(h.Picture(1), h.Picture(0));
+    EXPECT_EQ(h.Picture(2), h.Picture(0));
+}
+
+// A client lost during the game: the others keep it listed, disconnected, its seat stops playing,
+// and they play on to the same end.
+TEST(LostParticipant, TheGameGoesOnWithoutItsSeat) {
+    using MP = multiplayer::Multiplayer;
+    MatchHarness h(3, MP::Technology::Wifi, 91);
+    h.SetUp(13);
+    h.TakeSeats();
+    h.AllReady();
+    ASSERT_TRUE(h.RunUntil([&] { return h.Game(2).gameState == game::GameState::Running; }, 500));
+    for (int n = 0; n < 40; ++n) {
+        for (size_t i = 0; i < 3; ++i) h.MoveIfMyTurn(i);
+        h.Step();
+    }
+    ASSERT_TRUE(h.Settle());
+    h.net.Unlink("dev-A", "dev-C");
+    h.On(0, [&] { h.Match(0).OnParticipantDisconnected("dev-C"); });
+    h.On(2, [&] { h.Match(2).OnParticipantDisconnected("dev-A"); });
+    h.devices.pop_back();  // the lost device plays no more
+    ASSERT_TRUE(h.Settle());
+    for (size_t i = 0; i < 2; ++i) {
+        const auto* c = h.Match(i).GetParticipant("dev-C");
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(c->status, multiplayer::MultiplayerParticipant::Status::Disconnected);
+        EXPECT_FALSE(h.Board(i).GetPlayer(3)->isPlaying());
+    }
+    ASSERT_TRUE(h.PlayToEnd(200000));
+    EXPECT_EQ(h.Picture(1), h.Picture(0));
+    EXPECT_EQ(h.Match(0).state, MP::State::Connected);
 }
 
 }  // namespace
