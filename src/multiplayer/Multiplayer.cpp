@@ -52,6 +52,12 @@ engine::GameObject* DialogChild(engine::GameObject* panel, const char* path) {
     engine::GameObject* first = panel ? panel->Child(0) : nullptr;
     return first ? first->FindPath(path) : nullptr;
 }
+// The texts mark names in bold as rich text does; our text widget draws plain text, so the marks go.
+std::string WithoutMarks(std::string text) {
+    for (const char* mark : {"<b>", "</b>"})
+        for (size_t at; (at = text.find(mark)) != std::string::npos;) text.erase(at, std::char_traits<char>::length(mark));
+    return text;
+}
 engine::Text* DialogText(engine::GameObject* panel, const char* path) {
     engine::GameObject* o = DialogChild(panel, path);
     return o ? o->GetComponent<engine::Text>() : nullptr;
@@ -734,7 +740,8 @@ void Multiplayer::Update() {
 // ---- Dialogs ----
 
 void Multiplayer::ShowConnectionProblemDialog(const std::string& text) {
-    if (engine::Text* t = DialogText(connectionProblemPanel, "Text")) t->text = text;
+    mConnectionProblemText = text;
+    if (engine::Text* t = DialogText(connectionProblemPanel, "Text")) t->text = WithoutMarks(text);
     if (connectionProblemPanel) connectionProblemPanel->SetActive(true);
     if (game::GameController* gc = GC()) gc->IgnoreInput = true;
 }
@@ -797,21 +804,20 @@ void Multiplayer::ShowDifferentAppVersionPanel(const std::string& name, bool isN
     engine::GameObject* toggle = DialogChild(panel, "Toggle");
     engine::GameObject* negative = DialogChild(panel, "Buttons/NegativeButton");
     if (isNewerVersion) {
-        if (text)
-            text->text = "You are using older version of the game, which can cause communication problems. Please be aware that "
-                         "because of this, the game may not work properly. We highly recommend to update the game.";
+        mAppVersionText = "You are using older version of the game, which can cause communication problems. Please be aware that "
+                          "because of this, the game may not work properly. We highly recommend to update the game.";
         if (captionText) captionText->text = "Update";
         if (toggle) toggle->SetActive(false);
         if (negative) negative->SetActive(true);
     } else {
-        if (text)
-            text->text = "Player <b>" + name +
-                         "</b> is using older version of the game, which can cause communication problems. Please be aware "
-                         "that because of this, the game may not work properly.";
+        mAppVersionText = "Player <b>" + name +
+                          "</b> is using older version of the game, which can cause communication problems. Please be aware "
+                          "that because of this, the game may not work properly.";
         if (captionText) captionText->text = "OK";
         if (toggle) toggle->SetActive(true);
         if (negative) negative->SetActive(false);
     }
+    if (text) text->text = WithoutMarks(mAppVersionText);
     if (panel) panel->SetActive(true);
 }
 
@@ -835,11 +841,7 @@ void Multiplayer::DifferentAppVersionPositiveButtonClicked() {
     if (toggle && toggle->IsOn()) services::Prefs::Save(PREF_APP_VERSION_IGNORE_DIALOG, 1);
 }
 
-std::string Multiplayer::ConnectionProblemText() const {
-    if (!isConnectionProblemDialogActive()) return "";
-    engine::Text* t = DialogText(connectionProblemPanel, "Text");
-    return t ? t->text : "";
-}
+std::string Multiplayer::ConnectionProblemText() const { return isConnectionProblemDialogActive() ? mConnectionProblemText : ""; }
 
 std::vector<std::string> Multiplayer::HostConnectionNames() const {
     std::vector<std::string> out;
@@ -851,11 +853,7 @@ std::vector<std::string> Multiplayer::HostConnectionNames() const {
     return out;
 }
 
-std::string Multiplayer::AppVersionText() const {
-    if (!isDifferentAppVersionPanelActive()) return "";
-    engine::Text* t = DialogText(differentAppVersionPanel, "Text");
-    return t ? t->text : "";
-}
+std::string Multiplayer::AppVersionText() const { return isDifferentAppVersionPanelActive() ? mAppVersionText : ""; }
 
 // ---- Leaving and clearing ----
 

@@ -119,7 +119,7 @@ public:
     // the seat, the seat must be to move and the move one the turn engine offers.
     void OnRemoteMove(const std::string& author, int type, int playerId, int pieceId, int position);
 
-    // The texts of the dialogs as shown, for automation (empty when hidden).
+    // The texts of the dialogs, for automation (empty when hidden).
     std::string ConnectionProblemText() const;
     std::vector<std::string> HostConnectionNames() const;
     std::string AppVersionText() const;
@@ -162,6 +162,8 @@ private:
     bool mBoardBusy = false;
     bool mButtonsAttached = false;
     bool mLeaving = false;
+    // The dialogs' texts as given, with their bold marks (the widgets show them without).
+    std::string mConnectionProblemText, mAppVersionText;
 };
 
 const char* ToString(Multiplayer::Technology t);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/Text.h"
 #include "multiplayer/MpFixture.h"
 
 namespace {
@@ -113,6 +114,11 @@ TEST_F(Delivery, ServerDialogNamesTheOneClientThatDidNotConfirm) {
     EXPECT_FALSE(comm->LastMessageConfirmed());
     Frames(52);
     EXPECT_EQ(m->ConnectionProblemText(), "There is a connection problem with <b>c</b>.\nWaiting for response...");
+    {
+        auto s = Scope();
+        auto* shown = m->connectionProblemPanel->FindPath("Dialog/Text")->GetComponent<engine::Text>();
+        EXPECT_EQ(shown->text, "There is a connection problem with c.\nWaiting for response...");
+    }
     auto repeat = Sent();
     ASSERT_EQ(repeat.size(), 1u);
     EXPECT_EQ(repeat[0].to, std::vector<std::string>{"c"});
