@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/Text.h"
+#include "multiplayer/MessageXml.h"
 #include "multiplayer/MpFixture.h"
 
 namespace {
@@ -245,6 +246,76 @@ TEST_F(Delivery, PlaceholderAuthorIsTheSender) {
     EXPECT_EQ(SentTexts(), std::vector<std::string>{Confirmation(1, "a")});
     auto s = Scope();
     EXPECT_EQ(m->GetParticipant("a")->name, "Ann");
+}
+
+}  // namespace
+
+namespace {
+
+using Mends = MpFixture;
+using multiplayer::BuildMessageText;
+
+// Between peers a message to all waits for every connected peer: one answer of two would leave the
+// other's lost copy unrepeated.
+TEST_F(Mends, PeersWaitForEveryConfirmation) {
+    Match(MP::Technology::Online, MP::CommunicationRole::Client, "me", {"p", "q"});
+    {
+        auto s = Scope();
+        m->MovePiece(1, 1, 1);
+    }
+    Sent();
+    Receive("p", Confirmation(1, "me"));
+    EXPECT_FALSE(comm->LastMessageConfirmed());
+    Frames(52);
+    auto repeat = Sent();
+    ASSERT_EQ(repeat.size(), 1u);
+    EXPECT_EQ(repeat[0].to, std::vector<std::string>{"q"});
+    Receive("q", Confirmation(1, "me"));
+    EXPECT_TRUE(comm->LastMessageConfirmed());
+}
+
+// A late confirmation of an earlier message does not count for the one in flight.
+TEST_F(Mends, LateConfirmationOfAnEarlierMessageIsIgnored) {
+    Match(MP::Technology::Wifi, MP::CommunicationRole::Client, "me", {"srv"});
+    {
+        auto s = Scope();
+        m->MovePiece(2, 1, 1);
+    }
+    Receive("srv", Confirmation(1, "me"));
+    {
+        auto s = Scope();
+        m->MovePiece(2, 1, 2);
+    }
+    Receive("srv", Confirmation(1, "me"));
+    EXPECT_FALSE(comm->LastMessageConfirmed());
+    Receive("srv", Confirmation(2, "me"));
+    EXPECT_TRUE(comm->LastMessageConfirmed());
+    EXPECT_TRUE(Errors().empty());
+}
+
+// A hello repeated after a lost confirmation is confirmed again but answered once.
+TEST_F(Mends, ServerAnswersAHelloOnce) {
+    Match(MP::Technology::Wifi, MP::CommunicationRole::Server, "srv", {"a"}, false);
+    std::string hello = BuildMessageText({{"_i", "0"}, {"_t", "1"}, {"_mf", "a"}, {"pi", "a"}, {"pn", "Ann"}, {"plmi", "0"}, {"ypi", "srv"}, {"_mt", "srv"}});
+    Receive("a", hello);
+    size_t first = Sent().size();
+    EXPECT_GE(first, 2u);  // the confirmation and the server's own hello
+    Receive("a", hello);
+    EXPECT_EQ(SentTexts(), std::vector<std::string>{Confirmation(0, "a")});
+}
+
+// An online two-seat match gives no seats, so there is no colour to set and nothing to report.
+TEST_F(Mends, OnlineTwoSeatStartReportsNothing) {
+    Match(MP::Technology::Online, MP::CommunicationRole::Server, "me", {"p"});
+    {
+        auto s = Scope();
+        m->OnChangeGameVariant(1);
+    }
+    EXPECT_EQ(m->state, MP::State::Connected);
+    EXPECT_TRUE(ErrorTexts().empty());
+    auto sent = SentTexts();
+    ASSERT_GE(sent.size(), 1u);
+    EXPECT_EQ(sent[0], "<m><_i>1</_i><_t>33</_t><gv>1</gv></m>");
 }
 
 }  // namespace
