@@ -9,12 +9,14 @@
 
 #include "app/AdsNet.h"
 #include "app/Dump.h"
+#include "app/MenuDump.h"
 #include "app/MpCommands.h"
 #include "engine/AssetDir.h"
 #include "game/Board.h"
 #include "game/GameController.h"
 #include "game/Piece.h"
 #include "game/Player.h"
+#include "platform/sdl/PictureDecoder.h"
 #include "engine/Camera.h"
 #include "engine/PreferenceStore.h"
 #include "engine/SceneLoader.h"
@@ -86,6 +88,7 @@ void RegisterAll() {
         engine::RegisterWorldSceneReaders();
         engine::RegisterUiSceneReaders();
         scene::RegisterGameSceneReaders();
+        platform::sdl::RegisterPictureDecoder();
         RegisterDumpSection("toast", [](engine::World&) {
             ui::Toast* t = ui::Toast::Instance();
             std::string text = t ? t->CurrentText() : "";
@@ -107,6 +110,7 @@ void RegisterAll() {
         });
         RegisterDumpSection("camera", [](engine::World& w) { return DumpCamera(w); });
         RegisterAdsAndNet();
+        RegisterMenuDumpSections();
         // The multiplayer layer: its components, the "mp" command, and the "errors" and "multiplayer" sections.
         multiplayer::RegisterMultiplayerSceneReaders();
         RegisterMpCommands();

@@ -302,6 +302,9 @@ bool HeadlessRunner::Execute(const ScriptCommand& c, std::string& reason) {
         ParseSetupOptions({c.args.begin() + 1, c.args.end()}, setup, error);
         // As the rules panel does: two-seat variants always alternate in seat order.
         if (setup.variant <= 10) setup.alternation = 1;
+        // The interface's start-up puts the game into the menu; a game started before it would be
+        // put back there at once, its camera controller switched off.
+        if (mWorld.Time().FrameCount() == 0) RunFrames(1);
         if (!StartSetupGame(mWorld, setup, reason)) return false;
     } else if (c.verb == "tapdot" || c.verb == "tappiece") {
         return TapBoard(c, reason);

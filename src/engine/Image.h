@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -39,6 +41,22 @@ public:
     float fillAmount = 1;  // Filled: the visible fraction, 0..1
     bool preserveAspect = false;
     float cornerRadius = 0;  // canvas units; rounds a plain panel's corners
+
+    // Makes `texture` the pixels of the asset picture `asset` (a PNG under the asset folder), so
+    // they can be read. Names that leave the asset folder are refused. False with `error` set.
+    bool LoadTexture(const std::string& asset, std::string& error);
+    // Makes `texture` a picture of `width` x `height` pixels drawn by the named source.
+    bool GenerateTexture(const std::string& source, int width, int height, std::string& error);
+
+    // Pictures drawn by code (a board, a colour chart), by name; registered at start-up.
+    using TextureSource = std::function<std::shared_ptr<Texture>(int width, int height)>;
+    static void RegisterTextureSource(const std::string& name, TextureSource source);
+    static const TextureSource* FindTextureSource(const std::string& name);
+    // Reads a picture file into pixels; the platform layer sets it (the engine decodes no formats).
+    using TextureDecoder = std::function<std::shared_ptr<Texture>(const std::filesystem::path& file, std::string& error)>;
+    static void SetTextureDecoder(TextureDecoder decoder);
+    // Pictures larger than this on a side are refused rather than decoded.
+    static constexpr int MAX_TEXTURE_SIDE = 4096;
 };
 
 }  // namespace engine

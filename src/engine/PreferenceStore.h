@@ -36,6 +36,8 @@ public:
     bool Save();
     bool IsDirty() const { return mDirty; }
     const std::filesystem::path& File() const { return mFile; }
+    // Every key with its value, sorted by key (for automation dumps).
+    const auto& Entries() const { return mEntries; }
 
 private:
     using Value = std::variant<int, float, std::string>;

@@ -1,5 +1,6 @@
 #include "engine/UiSceneReaders.h"
 
+#include <cmath>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -128,7 +129,8 @@ void ReadText(GameObject& o, const YAML::Node& n, SceneLoader& l) {
 
 void ReadImage(GameObject& o, const YAML::Node& n, SceneLoader& l) {
     if (!l.CheckFields(n, {GRAPHIC_FIELDS,
-                      {"sprite", "imageType", "fillMethod", "fillAmount", "preserveAspect", "cornerRadius"}}))
+                      {"sprite", "imageType", "fillMethod", "fillAmount", "preserveAspect", "cornerRadius",
+                       "texture", "readable"}}))
         return;
     auto& i = o.AddComponent<Image>();
     ReadGraphic(i, n, l);
@@ -149,6 +151,18 @@ void ReadImage(GameObject& o, const YAML::Node& n, SceneLoader& l) {
     if (!(i.fillAmount >= 0 && i.fillAmount <= 1))
         l.Fail(n["fillAmount"], "fillAmount must be between 0 and 1");
     if (!(i.cornerRadius >= 0)) l.Fail(n["cornerRadius"], "cornerRadius must not be negative");
+    if (l.Failed()) return;
+    std::string error;
+    // A picture drawn by code, one pixel per canvas unit of the rectangle read before it.
+    if (n["texture"]) {
+        auto* rect = o.GetComponent<RectTransform>();
+        Vector2 size = rect ? rect->sizeDelta : Vector2{0, 0};
+        if (!i.GenerateTexture(l.GetString(n, "texture", ""), static_cast<int>(std::lround(size.x)),
+                               static_cast<int>(std::lround(size.y)), error))
+            l.Fail(n["texture"], error + " (the picture takes the size of its fixed-size rectangle)");
+    } else if (l.GetBool(n, "readable", false) && !i.LoadTexture(i.sprite, error)) {
+        l.Fail(n["readable"], error);
+    }
 }
 
 void ReadButton(GameObject& o, const YAML::Node& n, SceneLoader& l) {

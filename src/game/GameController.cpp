@@ -146,6 +146,8 @@ void GameController::InitCamera() {
     }
     // The camera controller takes these as its new start when it exists.
     if (auto* reset = engine::OperationRegistry::Find("CameraController.Reset")) (*reset)(cam->Object(), {});
+    // Colours the player chose on the rule panel win over the variant's own, in every set-up.
+    if (auto* colors = engine::OperationRegistry::Find("GameRulesUI.ApplyStoredColors")) (*colors)(cam->Object(), {});
 }
 
 void GameController::SetSound(bool on) {

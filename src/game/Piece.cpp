@@ -35,6 +35,7 @@ GameController* Controller() { return GameController::Instance(); }
 void Piece::Awake() {
     mSprite = Object().GetComponent<engine::SpriteRenderer>();
     mCollider = Object().GetComponent<engine::BoxCollider>();
+    if (mCollider) mSceneCollider = {mCollider->size, mCollider->offset, mCollider->depth, mCollider->isTrigger};
 }
 
 engine::SpriteRenderer* Piece::Sprite() const { return mSprite; }
@@ -44,9 +45,15 @@ void Piece::SetColor(engine::Color c) const {
 }
 
 void Piece::Init() {
-    // A game can start again while the last capture still plays (a rematch of a match comes at any
-    // time); that animation would hide the piece after it was set out anew.
+    // A fly-off or slide of the last game (a rematch within its 0.2 s) would otherwise carry the
+    // piece away from the point the rules now count it on.
     StopAllCoroutines();
+    if (mCollider) {
+        mCollider->size = mSceneCollider.size;
+        mCollider->offset = mSceneCollider.offset;
+        mCollider->depth = mSceneCollider.depth;
+        mCollider->isTrigger = mSceneCollider.isTrigger;
+    }
     active = true;
     position = oldPosition = initPosition;
     worldPosition = initWorldPosition;

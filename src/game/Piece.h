@@ -45,6 +45,13 @@ public:
 private:
     engine::SpriteRenderer* mSprite = nullptr;
     engine::BoxCollider* mCollider = nullptr;
+    // The collider as the scene made it; a capture shrinks it, and every game start gives it back.
+    struct ColliderShape {
+        engine::Vector2 size{1, 1};
+        engine::Vector2 offset;
+        float depth = 1;
+        bool isTrigger = false;
+    } mSceneCollider;
 };
 
 }  // namespace game

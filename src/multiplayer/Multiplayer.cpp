@@ -22,6 +22,7 @@
 #include "multiplayer_ui/MultiplayerGameSetupUI.h"
 #include "services/Error.h"
 #include "services/Prefs.h"
+#include "ui/MultiplayerColorPicker.h"
 #include "ui/Toast.h"
 #include "ui/UIController.h"
 
@@ -41,6 +42,7 @@ game::GameController* GC() { return game::GameController::Instance(); }
 game::Board* TheBoard() { return game::Board::Instance(); }
 MultiplayerCommunication* Comm() { return MultiplayerCommunication::Instance(); }
 MultiplayerGameSetupUI* SetupUI() { return MultiplayerGameSetupUI::Instance(); }
+ui::MultiplayerColorPicker* Picker() { return ui::MultiplayerColorPicker::Instance(); }
 void ToastShort(const std::string& text) {
     if (ui::Toast* t = ui::Toast::Instance()) t->Show(text, ui::Toast::DURATION_SHORT);
 }
@@ -192,7 +194,10 @@ bool Multiplayer::IsServerOfClientServer() const {
     return communicationRole == CommunicationRole::Server && communicationArchitecture == CommunicationArchitecture::ClientServer;
 }
 
-engine::Color Multiplayer::ColorOf(int index) const { return game::PaletteColor(index); }
+engine::Color Multiplayer::ColorOf(int index) const {
+    ui::MultiplayerColorPicker* p = Picker();
+    return p ? p->GetColorOnIndex(index) : game::PaletteColor(index);
+}
 
 void Multiplayer::SetupPanelCall(const char* op, std::vector<std::string> args) {
     if (const engine::Operation* f = engine::OperationRegistry::Find(op)) {
@@ -403,7 +408,7 @@ void Multiplayer::SetMyParticipantColor(int colorIndex, bool informOthers) {
     }
     if (!ValidColor(colorIndex)) colorIndex = game::GameController::GetPlayerDefaultColorIndex(mMyParticipant->selectedPlayerId);
     mMyParticipant->colorIndex = colorIndex;
-    SetupPanelCall("MultiplayerColorPicker.SetSelectedIndex", {std::to_string(colorIndex)});
+    if (ui::MultiplayerColorPicker* p = Picker()) p->SetSelectedIndex(colorIndex);
     mMyParticipant->color = ColorOf(colorIndex);
     if (MultiplayerGameSetupUI* ui = SetupUI()) ui->SetPlayerColor(mMyParticipant->selectedPlayerId, colorIndex, mMyParticipant->color);
     if (informOthers) InformAboutMyParticipantColor();
@@ -453,10 +458,11 @@ void Multiplayer::SetParticipantColorIndex(const std::string& participantId, int
 }
 
 void Multiplayer::DisableParticipantsColors() {
-    SetupPanelCall("MultiplayerColorPicker.EnableAllRows", {});
+    ui::MultiplayerColorPicker* picker = Picker();
+    if (!picker) return;
+    picker->EnableAllRows();
     for (const auto& p : mParticipants)
-        if (p->status == Status::Connected && p->selectedPlayerId > 0 && ValidColor(p->colorIndex))
-            SetupPanelCall("MultiplayerColorPicker.DisableRow", {std::to_string(Row(p->colorIndex))});
+        if (p->status == Status::Connected && p->selectedPlayerId > 0 && ValidColor(p->colorIndex)) picker->DisableRow(Row(p->colorIndex));
 }
 
 void Multiplayer::ParticipantSelectedPlayerConflict(const std::string& participantId, int selectedPlayerId) {
@@ -885,8 +891,7 @@ engine::Routine Multiplayer::ClearCoroutine() {
     mConnectedParticipantsCount = 0;
     mPendingMoves.clear();
     mBoardBusy = false;
-    if (engine::GameObject* picker = GetWorld().Find("UI/Canvas/MultiplayerColorPickerPanel"); picker && picker->ActiveSelf())
-        SetupPanelCall("MultiplayerColorPicker.Cancel", {});
+    if (ui::MultiplayerColorPicker* picker = Picker(); picker && picker->panel && picker->panel->ActiveSelf()) picker->Cancel();
     if (isConnectionProblemDialogActive()) HideConnectionProblemDialog();
     if (isHostConnectionInfoPanelActive()) HideHostConnectionInfoPanel();
     MyIdChecked = AppVersionChecked = false;

@@ -17,6 +17,7 @@
 #include "services/Error.h"
 #include "services/EventHandler.h"
 #include "services/Prefs.h"
+#include "ui/MultiplayerColorPicker.h"
 #include "ui/ScreenUtil.h"
 #include "ui/Toast.h"
 #include "ui/UIController.h"
@@ -265,8 +266,8 @@ void MultiplayerGameSetupUI::PlayerNameOnEndEdit(int player) {
 void MultiplayerGameSetupUI::ChangeMyParticipantColor() {
     multiplayer::Multiplayer* m = Match();
     int index = m && m->MyParticipant() ? m->MyParticipant()->colorIndex : -1;
-    // The picker answers through OnColorPicked.
-    Call(Object(), "MultiplayerColorPicker.Show", {std::to_string(index)});
+    if (ui::MultiplayerColorPicker* picker = ui::MultiplayerColorPicker::Instance())
+        picker->Show(index, [this](int chosen, engine::Color) { OnColorPicked(chosen); });
 }
 
 void MultiplayerGameSetupUI::OnColorPicked(int index) {

@@ -36,7 +36,7 @@ public:
     void PlayToggleClicked(int player);
     void PlayerNameOnEndEdit(int player);
     void ChangeMyParticipantColor();
-    // The colour picker's answer to ChangeMyParticipantColor.
+    // What the colour picker opened by ChangeMyParticipantColor answers when it closes.
     void OnColorPicked(int index);
     // What switching a row's seat toggle does, for automation: seat 0 switches the local row off.
     void TakeSeat(int player);

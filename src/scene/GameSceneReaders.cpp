@@ -16,6 +16,7 @@
 #include "ui/Toast.h"
 #include "ui/UIController.h"
 #include "presentation/PresentationSceneReaders.h"
+#include "scene/MenuSceneReaders.h"
 
 namespace scene {
 
@@ -94,6 +95,9 @@ void RegisterGameSceneReaders() {
     engine::OperationRegistry::Register("GameUI.Rematch", [](GameObject&, const engine::OperationArgs&) {
         if (auto* g = ui::GameUI::Instance()) g->Rematch();
     });
+
+    // From the main menu to a game.
+    RegisterMenuSceneReaders();
 }
 
 }  // namespace scene

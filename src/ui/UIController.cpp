@@ -116,7 +116,12 @@ game::GameState UIController::GameStateNow() const {
 void UIController::OnBackButtonClicked() {
     using game::GameState;
     using game::GameType;
-    if (PanelActive("QuitToMainMenuPanel")) {
+    // An open colour picker hides the panels below it; back cancels the choice and shows them again.
+    if (PanelActive("ColorPickerPanel")) {
+        Call("ColorPicker.Cancel");
+    } else if (PanelActive("MultiplayerColorPickerPanel")) {
+        Call("MultiplayerColorPicker.Cancel");
+    } else if (PanelActive("QuitToMainMenuPanel")) {
         Call("QuitToMainMenuUI.Hide");
     } else if (PanelActive("GameRulesPanel")) {
         Call("GameRulesUI.Hide");

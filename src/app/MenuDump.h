@@ -1,0 +1,9 @@
+#pragma once
+
+namespace app {
+
+// The dump sections of the way into a game: "prefs" (the whole preference store) and
+// "colorPicker" (which picker is open, its choice and the rows it refuses).
+void RegisterMenuDumpSections();
+
+}  // namespace app

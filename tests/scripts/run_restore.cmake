@@ -1,0 +1,19 @@
+# Runs FIRST and then SECOND with one preference file in a fresh folder, as two starts of the game
+# by the same player; SECOND's output must hold every line of its .expect file.
+get_filename_component(dir ${SECOND} DIRECTORY)
+get_filename_component(name ${SECOND} NAME_WE)
+set(prefs ${WORK}/prefs.json)
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+foreach(script ${FIRST} ${SECOND})
+  execute_process(COMMAND ${BIN} --headless --seed 3 --screen 540x960 --prefs ${prefs} --script ${script}
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message("${out}")
+    message("${err}")
+    message(FATAL_ERROR "${script}: exit ${rc}")
+  endif()
+endforeach()
+message("${out}")
+include(${CMAKE_CURRENT_LIST_DIR}/../expect.cmake)
+check_expect(${dir}/${name}.expect "${out}")
