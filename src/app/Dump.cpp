@@ -64,6 +64,10 @@ nlohmann::ordered_json DumpWorld(engine::World& world, const std::string& path) 
     return out;
 }
 
+std::string DumpWorldLine(engine::World& world, const std::string& path) {
+    return DumpWorld(world, path).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
 void RegisterDumpSection(const std::string& key, std::function<nlohmann::ordered_json(engine::World&)> section) {
     for (auto& [k, s] : Sections())
         if (k == key) {

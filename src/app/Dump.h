@@ -16,6 +16,10 @@ engine::GameObject* FindCanvasObject(engine::World& world);
 // canvas (or from `path` under it), and every registered section.
 nlohmann::ordered_json DumpWorld(engine::World& world, const std::string& path = "");
 
+// The dump as one line of text. The last guard for texts: a byte that is not UTF-8 and slipped past
+// the repair where texts enter is written as U+FFFD instead of ending the run with an exception.
+std::string DumpWorldLine(engine::World& world, const std::string& path = "");
+
 // Adds a top-level section to every dump (for example "game" or "toast"); registered at start-up.
 void RegisterDumpSection(const std::string& key, std::function<nlohmann::ordered_json(engine::World&)> section);
 

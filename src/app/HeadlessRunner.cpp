@@ -1,6 +1,8 @@
 #include "app/HeadlessRunner.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstdio>
 #include <cmath>
 #include <istream>
 #include <map>
@@ -10,6 +12,8 @@
 #include "app/Dump.h"
 #include "app/QuickGame.h"
 #include "engine/Camera.h"
+#include "engine/FileRead.h"
+#include "engine/Utf8.h"
 #include "game/Board.h"
 #include "game/Piece.h"
 #include "game/Player.h"
@@ -53,6 +57,15 @@ bool ParseFloat(const std::string& s, float& v) {
     return in && in.peek() == EOF && std::isfinite(v);
 }
 
+// A word of the script quoted in a message, cut so that one long line cannot flood the terminal.
+std::string Shorten(const std::string& word) {
+    constexpr size_t MAX_QUOTED = 60;
+    if (word.size() <= MAX_QUOTED) return word;
+    size_t cut = MAX_QUOTED;
+    while (cut > 0 && (static_cast<unsigned char>(word[cut]) & 0xC0) == 0x80) --cut;  // not inside a character
+    return word.substr(0, cut) + "…";
+}
+
 std::string LineError(int line, const std::string& reason) { return "script:" + std::to_string(line) + ": " + reason; }
 
 // The numeric checks of each verb; a reason when they fail.
@@ -61,24 +74,28 @@ std::string CheckArguments(const ScriptCommand& c) {
     float f;
     int n;
     if (c.verb == "frames") {
-        if (!ParseInt(a[0], n) || n < 0) return "frames needs a whole number of frames, 0 or more";
+        if (!ParseInt(a[0], n) || n < 0 || n > MAX_FRAMES_PER_COMMAND)
+            return "frames needs a whole number of frames from 0 to " + std::to_string(MAX_FRAMES_PER_COMMAND);
     } else if (c.verb == "wait") {
-        if (!ParseFloat(a[0], f) || f < 0) return "wait needs a number of seconds, 0 or more";
+        if (!ParseFloat(a[0], f) || f < 0 || f > MAX_WAIT_SECONDS)
+            return "wait needs a number of seconds from 0 to " + std::to_string(static_cast<int>(MAX_WAIT_SECONDS));
     } else if (c.verb == "key") {
-        if (a[0] != "escape" && a[0] != "back") return "unknown key \"" + a[0] + "\" (known: escape)";
+        if (a[0] != "escape" && a[0] != "back") return "unknown key \"" + Shorten(a[0]) + "\" (known: escape)";
     } else if (c.verb == "tap" || c.verb == "mousedown" || c.verb == "mousemove" || c.verb == "mouseup") {
         for (const auto& s : a)
             if (!ParseFloat(s, f)) return c.verb + " needs two pixel coordinates X Y";
     } else if (c.verb == "drag") {
         for (int i = 0; i < 4; ++i)
             if (!ParseFloat(a[static_cast<size_t>(i)], f)) return "drag needs X1 Y1 X2 Y2 N";
-        if (!ParseInt(a[4], n) || n < 1) return "drag needs a frame count N of 1 or more";
+        if (!ParseInt(a[4], n) || n < 1 || n > MAX_GESTURE_FRAMES)
+            return "drag needs a frame count N from 1 to " + std::to_string(MAX_GESTURE_FRAMES);
     } else if (c.verb == "wheel") {
         if (!ParseFloat(a[0], f)) return "wheel needs a number of notches";
     } else if (c.verb == "pinch") {
         for (int i = 0; i < 3; ++i)
             if (!ParseFloat(a[static_cast<size_t>(i)], f)) return "pinch needs X Y DISTANCE N";
-        if (!ParseInt(a[3], n) || n < 1) return "pinch needs a frame count N of 1 or more";
+        if (!ParseInt(a[3], n) || n < 1 || n > MAX_GESTURE_FRAMES)
+            return "pinch needs a frame count N from 1 to " + std::to_string(MAX_GESTURE_FRAMES);
     } else if (c.verb == "newgame") {
         GameSetup setup;
         if (!ParseInt(a[0], setup.variant)) return "newgame needs a variant number";
@@ -92,8 +109,8 @@ std::string CheckArguments(const ScriptCommand& c) {
             return "tappiece needs a seat (1 to 4) and a piece id";
     } else if (c.verb == "resize") {
         int w, h;
-        if (!ParseInt(a[0], w) || !ParseInt(a[1], h) || w < 1 || h < 1 || w > 16384 || h > 16384)
-            return "resize needs a width and height in pixels, 1 to 16384";
+        if (!ParseInt(a[0], w) || !ParseInt(a[1], h) || w < 1 || h < 1 || w > MAX_SCREEN_SIDE || h > MAX_SCREEN_SIDE)
+            return "resize needs a width and height in pixels, 1 to " + std::to_string(MAX_SCREEN_SIDE);
     }
     return {};
 }
@@ -101,12 +118,53 @@ std::string CheckArguments(const ScriptCommand& c) {
 }  // namespace
 
 bool ParseScript(std::istream& in, std::vector<ScriptCommand>& out, std::string& error) {
+    std::string text;
+    char buf[65536];
+    while (in.read(buf, sizeof buf) || in.gcount() > 0) {
+        text.append(buf, static_cast<size_t>(in.gcount()));
+        if (text.size() > MAX_SCRIPT_BYTES) {
+            out.clear();
+            error = "script:0: the script is larger than " + std::to_string(MAX_SCRIPT_BYTES) + " bytes";
+            return false;
+        }
+    }
+    return ParseScriptText(text, out, error);
+}
+
+bool LoadScriptFile(const std::filesystem::path& file, std::vector<ScriptCommand>& out, std::string& error) {
     out.clear();
-    std::string line;
+    std::string text;
+    // A pipe or device is fine (a script from a shell), as long as it ends within the size cap.
+    engine::ReadResult read = engine::ReadFileCapped(file, MAX_SCRIPT_BYTES, text, /*allowSpecial=*/true);
+    if (!read.Ok()) {
+        error = "script:0: cannot read " + file.string() + ": " + read.reason;
+        return false;
+    }
+    return ParseScriptText(text, out, error);
+}
+
+bool ParseScriptText(std::string_view text, std::vector<ScriptCommand>& out, std::string& error) {
+    out.clear();
+    if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);  // editors on some systems start with a BOM
     int number = 0;
-    while (std::getline(in, line)) {
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t eol = text.find('\n', pos);
+        std::string_view raw = text.substr(pos, eol == std::string_view::npos ? std::string_view::npos : eol - pos);
+        pos = eol == std::string_view::npos ? text.size() : eol + 1;
         ++number;
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!raw.empty() && raw.back() == '\r') raw.remove_suffix(1);
+        for (size_t i = 0; i < raw.size(); ++i) {
+            unsigned char b = static_cast<unsigned char>(raw[i]);
+            if ((b < 0x20 && b != '\t') || b == 0x7F) {
+                char code[8];
+                std::snprintf(code, sizeof code, "0x%02X", b);
+                error = LineError(number, std::string("the line holds a control character (") + code + ") at column " +
+                                              std::to_string(i + 1));
+                return false;
+            }
+        }
+        std::string line = engine::RepairUtf8(raw);
         size_t start = line.find_first_not_of(" \t");
         if (start == std::string::npos || line[start] == '#') continue;
         ScriptCommand c;
@@ -134,7 +192,7 @@ bool ParseScript(std::istream& in, std::vector<ScriptCommand>& out, std::string&
             }
         }
         if (!verb) {
-            error = LineError(number, "unknown command \"" + c.verb + "\"");
+            error = LineError(number, "unknown command \"" + Shorten(c.verb) + "\"");
             return false;
         }
         if (verb->maxArgs >= 0)
@@ -202,9 +260,17 @@ bool HeadlessRunner::Execute(const ScriptCommand& c, std::string& reason) {
         ParseInt(c.args[0], n);
         RunFrames(n);
     } else if (c.verb == "wait") {
-        double target = mWorld.Time().Time() + num(0);
-        // A stopped clock would make the wait endless; fail instead.
-        long guard = static_cast<long>(std::ceil(num(0) / mDeltaTime)) * 1000 + 10;
+        const double seconds = num(0);
+        const double frames = std::ceil(seconds / static_cast<double>(mDeltaTime));
+        if (!(frames <= MAX_FRAMES_PER_COMMAND)) {
+            reason = "wait " + c.args[0] + " takes more than " + std::to_string(MAX_FRAMES_PER_COMMAND) +
+                     " frames at this time step";
+            return false;
+        }
+        const double target = mWorld.Time().Time() + seconds;
+        // A stopped or crawling clock would make the wait endless; fail instead.
+        long long guard = static_cast<long long>(frames) * 1000 + 10;
+        guard = std::min<long long>(guard, 2LL * MAX_FRAMES_PER_COMMAND);
         while (mWorld.Time().Time() + 1e-9 < target) {
             if (--guard < 0) {
                 reason = "game time does not advance (time scale 0?)";
@@ -293,8 +359,13 @@ bool HeadlessRunner::Execute(const ScriptCommand& c, std::string& reason) {
                 return false;
             }
         }
-        mOut << DumpWorld(mWorld, path).dump() << "\n";
+        mOut << DumpWorldLine(mWorld, path) << "\n";
         mOut.flush();
+        if (!mOut) {
+            reason = "cannot write the dump to the output";
+            mWriteFailed = true;
+            return false;
+        }
     } else if (c.verb == "newgame") {
         GameSetup setup;
         ParseInt(c.args[0], setup.variant);
@@ -313,7 +384,16 @@ bool HeadlessRunner::Execute(const ScriptCommand& c, std::string& reason) {
             std::fprintf(stderr, "dotjump: screenshot %s skipped: this build has no renderer\n", c.args[0].c_str());
             return true;
         }
-        return screenshot(mWorld, c.args[0], reason);
+        const engine::ScreenInfo& screen = mWorld.Screen();
+        if (static_cast<long long>(screen.width) * screen.height > MAX_SCREENSHOT_PIXELS) {
+            reason = "a screenshot of " + std::to_string(screen.width) + "x" + std::to_string(screen.height) +
+                     " is larger than the 7680x4320 pixels allowed";
+            return false;
+        }
+        if (!screenshot(mWorld, c.args[0], reason)) {
+            mWriteFailed = true;
+            return false;
+        }
     }
     return true;
 }

@@ -15,6 +15,8 @@ namespace app {
 namespace {
 bool ParseSeatList(const std::string& text, std::vector<int>& out) {
     out.clear();
+    // getline drops an empty last item, so "2," would pass for "2".
+    if (!text.empty() && text.back() == ',') return false;
     std::stringstream in(text);
     for (std::string item; std::getline(in, item, ',');) {
         int v = 0;

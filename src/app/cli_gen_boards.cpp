@@ -1,13 +1,14 @@
 // dotjump-cli gen-boards: writes the scene content of the five boards (assets/scenes/boards.yaml)
 // from the rules' neighbour tables, so the picture is regenerated rather than edited by hand.
 #include <cstdio>
-#include <fstream>
 #include <iostream>
 #include <memory>
 #include <stdexcept>
 #include <string>
 
+#include "app/CliChecks.h"
 #include "app/CliCommands.h"
+#include "engine/AtomicFile.h"
 #include "scene/BoardGeometry.h"
 
 namespace app {
@@ -29,26 +30,13 @@ void RegisterGenBoardsCommand(CLI::App& root, int& exitCode) {
         }
         if (out->empty()) {
             std::cout << yaml;
-            std::cout.flush();
-            exitCode = std::cout ? 0 : 1;
+            exitCode = OutputWritten("gen-boards") ? 0 : 1;
             return;
         }
         // Written beside the target and renamed over it, so a failed write leaves the old file whole.
-        const std::string temporary = *out + ".tmp";
-        {
-            std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-            file << yaml;
-            file.close();
-            if (!file) {
-                std::cerr << "gen-boards: cannot write " << temporary << "\n";
-                std::remove(temporary.c_str());
-                exitCode = 1;
-                return;
-            }
-        }
-        if (std::rename(temporary.c_str(), out->c_str()) != 0) {
-            std::cerr << "gen-boards: cannot replace " << *out << "\n";
-            std::remove(temporary.c_str());
+        std::string error;
+        if (!engine::WriteFileAtomically(*out, yaml, error, {.mode = 0644, .allowSpecial = true})) {
+            std::cerr << "gen-boards: " << error << "\n";
             exitCode = 1;
             return;
         }

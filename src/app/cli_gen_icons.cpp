@@ -12,6 +12,7 @@
 
 #include "app/CliCommands.h"
 #include "platform/sdl/Icon.h"
+#include "platform/sdl/PngFile.h"
 
 namespace app {
 
@@ -26,23 +27,9 @@ bool WriteIcon(int size, const std::filesystem::path& file, std::string& error) 
         return false;
     }
     // Written beside the target and renamed over it, so an interrupted build leaves no half picture.
-    std::filesystem::path temporary = file;
-    temporary += ".tmp";
-    int rc = IMG_SavePNG(surface, temporary.c_str());
+    bool ok = platform::sdl::SavePngFile(surface, file.string(), error);
     SDL_FreeSurface(surface);
-    std::error_code ec;
-    if (rc != 0) {
-        error = "cannot write " + temporary.string() + ": " + IMG_GetError();
-        std::filesystem::remove(temporary, ec);
-        return false;
-    }
-    std::filesystem::rename(temporary, file, ec);
-    if (ec) {
-        error = "cannot replace " + file.string() + ": " + ec.message();
-        std::filesystem::remove(temporary, ec);
-        return false;
-    }
-    return true;
+    return ok;
 }
 
 }  // namespace

@@ -14,6 +14,19 @@ int main(int argc, char** argv) {
     app::RegisterSelfplayCommand(root, exitCode);
     app::RegisterGenBoardsCommand(root, exitCode);
     app::RegisterGenIconsCommand(root, exitCode);
+    // Without this CLI11 answers a misspelt command with "A subcommand is required".
+    if (argc > 1 && argv[1][0] != '-') {
+        std::string known;
+        bool found = false;
+        for (const CLI::App* sub : root.get_subcommands({})) {
+            found = found || sub->check_name(argv[1]);
+            known += (known.empty() ? "" : ", ") + sub->get_name();
+        }
+        if (!found) {
+            std::cerr << "dotjump-cli: unknown command \"" << argv[1] << "\" (known: " << known << ")\n";
+            return 2;
+        }
+    }
     try {
         root.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {

@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "app/CliChecks.h"
 #include "app/CliCommands.h"
 #include "rules/Game.h"
 
@@ -124,7 +125,7 @@ int RunPerft(const PerftArguments& args) {
     double nps = seconds > 0 ? static_cast<double>(result.nodes) / seconds : 0.0;
     std::printf("nodes %llu time %.3f nps %.0f\n", static_cast<unsigned long long>(result.nodes), seconds,
                 nps);
-    return 0;
+    return OutputWritten("perft") ? 0 : 1;
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/AppWorld.h"
+#include "app/CliChecks.h"
 #include "app/CliCommands.h"
 #include "app/QuickGame.h"
 #include "game/AIController.h"
@@ -51,7 +52,7 @@ Json Pieces(const std::vector<int>& seats) {
     return out;
 }
 
-void Emit(const Json& j) { std::cout << j.dump() << "\n"; }
+void Emit(const Json& j) { std::cout << j.dump(-1, ' ', false, Json::error_handler_t::replace) << "\n"; }
 
 int RunSelfplay(const SelfplayOptions& o) {
     GameSetup setup;
@@ -192,8 +193,7 @@ int RunSelfplay(const SelfplayOptions& o) {
         for (auto [seat, n] : wins) std::printf(" seat %d won %d;", seat, n);
         std::printf(" %d draws; %d stopped at the limit\n", draws, limits);
     }
-    std::cout.flush();
-    return 0;
+    return OutputWritten("selfplay") ? 0 : 1;
 }
 
 }  // namespace
@@ -203,7 +203,14 @@ void RegisterSelfplayCommand(CLI::App& root, int& exitCode) {
     CLI::App* cmd = root.add_subcommand("selfplay", "Computer against computer with the real turn engine");
     cmd->add_option("--variant", o->variant, "Game variant (1-5, 11-13)")->required();
     cmd->add_option("--games", o->games, "Number of games")->required()->check(CLI::Range(1, 100000));
-    cmd->add_option("--seed", o->seed, "Seed of the world's random numbers")->required();
+    cmd->add_option("--seed", o->seed, "Seed of the world's random numbers, 0 to 18446744073709551615")
+        ->required()
+        ->check(CLI::Validator(
+            [](std::string& text) -> std::string {
+                uint64_t seed = 0;
+                return ParseSeed(text, seed) ? std::string() : "must be a whole number from 0 to 18446744073709551615";
+            },
+            "SEED"));
     cmd->add_option("--policy", o->policy, "Move choice: ai (the computer player's rule) or random")
         ->check(CLI::IsMember({"ai", "random"}));
     cmd->add_option("--max-plies", o->maxPlies, "Stop a game after this many actions")->check(CLI::Range(1, 1000000));
@@ -212,7 +219,7 @@ void RegisterSelfplayCommand(CLI::App& root, int& exitCode) {
     cmd->add_option("--forfeiture", o->forfeiture, "on|off")->check(CLI::IsMember({"on", "off"}));
     cmd->add_option("--seats", o->seats, "Playing seats, e.g. 1,3 (default: every seat)");
     cmd->add_flag("--trace", o->trace, "JSON Lines trace of every event");
-    cmd->add_option("--dt", o->dt, "Game seconds per frame")->check(CLI::Range(0.001f, 0.25f));
+    cmd->add_option("--dt", o->dt, "Game seconds per frame")->check(FiniteNumber())->check(CLI::Range(0.001f, 0.25f));
     cmd->callback([o, &exitCode] { exitCode = RunSelfplay(*o); });
 }
 

@@ -6,6 +6,7 @@
 
 #include "app/AdsNet.h"
 #include "app/AppWorld.h"
+#include "app/CliChecks.h"
 #include "app/HeadlessRunner.h"
 #include "engine/AssetDir.h"
 #include "engine/BuildInfo.h"
@@ -28,17 +29,12 @@ bool ParseScreen(const std::string& text, int& w, int& h) {
     } catch (const std::exception&) {
         return false;
     }
-    return w >= 1 && h >= 1 && w <= 16384 && h <= 16384;
+    return w >= 1 && h >= 1 && w <= app::MAX_SCREEN_SIDE && h <= app::MAX_SCREEN_SIDE;
 }
 
 bool LoadScript(const std::string& scriptFile, std::vector<app::ScriptCommand>& commands) {
-    std::ifstream in(scriptFile);
-    if (!in) {
-        std::fprintf(stderr, "script:0: cannot read %s\n", scriptFile.c_str());
-        return false;
-    }
     std::string error;
-    if (!app::ParseScript(in, commands, error)) {
+    if (!app::LoadScriptFile(scriptFile, commands, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return false;
     }
@@ -57,25 +53,30 @@ int RunHeadless(const app::AppOptions& options, const std::string& scriptFile, f
     auto world = app::CreateAppWorld(options, std::move(services), error);
     if (!world) {
         std::fprintf(stderr, "dotjump: cannot load the scene: %s\n", error.c_str());
-        return 1;
+        return 2;
     }
     app::HeadlessRunner runner(*world, dt, std::cout);
     runner.screenshot = platform::sdl::SaveScreenshot;
     bool ok = runner.Run(commands, error);
     // As when a window closes: the application hears it is quitting and the choices are kept.
     world->Quit();
-    world->Prefs().Save();
+    bool saved = world->Prefs().Save();
     if (!ok) {
         std::fprintf(stderr, "%s\n", error.c_str());
-        return 2;
+        return runner.WriteFailed() ? 1 : 2;
     }
-    return 0;
+    return saved && app::OutputWritten("dotjump") ? 0 : 1;
 }
 
 // The first frames of the game, as a window of that size would show them, saved without a window.
 int RunScreenshot(app::AppOptions options, const std::string& file, float dt) {
     constexpr int START_UP_FRAMES = 10;
     options.headless = true;
+    if (static_cast<long long>(options.screenWidth) * options.screenHeight > app::MAX_SCREENSHOT_PIXELS) {
+        std::fprintf(stderr, "dotjump: a screenshot of %dx%d is larger than the 7680x4320 pixels allowed\n",
+                     options.screenWidth, options.screenHeight);
+        return 2;
+    }
     std::string error;
     engine::WorldServices services;
     if (!app::AddProgramServices(options, services, error)) {
@@ -85,7 +86,7 @@ int RunScreenshot(app::AppOptions options, const std::string& file, float dt) {
     auto world = app::CreateAppWorld(options, std::move(services), error);
     if (!world) {
         std::fprintf(stderr, "dotjump: cannot load the scene: %s\n", error.c_str());
-        return 1;
+        return 2;
     }
     for (int i = 0; i < START_UP_FRAMES; ++i) world->Step(dt, dt);
     bool ok = platform::sdl::SaveScreenshot(*world, file, error);
@@ -105,6 +106,7 @@ int RunWindow(const app::AppOptions& options, bool screenGiven, bool dpiGiven, c
     if (dpiGiven || !scriptFile.empty()) desktop.dpi = options.dpi;
     std::vector<app::ScriptCommand> commands;
     platform::sdl::ScriptDriver driver;
+    bool writeFailed = false;
     if (!scriptFile.empty()) {
         if (!LoadScript(scriptFile, commands)) return 2;
         // The script's pixel positions are for its screen, which the window shows scaled.
@@ -114,7 +116,9 @@ int RunWindow(const app::AppOptions& options, bool screenGiven, bool dpiGiven, c
         driver = [&](engine::World& world, std::string& error) {
             app::HeadlessRunner runner(world, dt, std::cout);
             runner.screenshot = platform::sdl::SaveScreenshot;
-            return runner.Run(commands, error);
+            bool ok = runner.Run(commands, error);
+            writeFailed = runner.WriteFailed();
+            return ok;
         };
     } else if (screenGiven) {
         desktop.windowWidth = options.screenWidth;
@@ -130,7 +134,9 @@ int RunWindow(const app::AppOptions& options, bool screenGiven, bool dpiGiven, c
         if (!scriptFile.empty()) services.http = std::make_shared<engine::FakeHttpClient>();
         return app::CreateAppWorld(o, std::move(services), error);
     };
-    return platform::sdl::RunDesktop(desktop, create, driver);
+    int rc = platform::sdl::RunDesktop(desktop, create, driver);
+    // The desktop reports any failed script as bad input; an output that could not be written is not.
+    return rc == 2 && writeFailed ? 1 : rc;
 }
 
 }  // namespace
@@ -140,13 +146,13 @@ int main(int argc, char** argv) {
     app::RegisterAll();
     CLI::App cli{"dotjump: a capture-by-jumping board game for two or four seats", "dotjump"};
     app::AppOptions options;
-    std::string screen = "1080x1920", script, prefs, scene, screenshot;
+    std::string screen = "1080x1920", script, prefs, scene, screenshot, seed;
     float dt = 1.0f / 60.0f;
-    cli.add_flag("--headless", options.headless, "Run without a window or audio device (needs --script)");
+    cli.add_flag("--headless", options.headless, "Run without a window or audio device (needs --script or --screenshot)");
     cli.add_option("--screen", screen, "Screen size in pixels, WxH")->capture_default_str();
-    cli.add_option("--dpi", options.dpi, "Display density in dots per inch")->check(CLI::Range(1.0f, 2000.0f))->capture_default_str();
-    cli.add_option("--dt", dt, "Fixed time step of a headless run, seconds")->check(CLI::Range(0.0001f, 1.0f));
-    cli.add_option("--seed", options.seed, "Seed of the world's random numbers");
+    cli.add_option("--dpi", options.dpi, "Display density in dots per inch")->check(app::FiniteNumber())->check(CLI::Range(1.0f, 2000.0f))->capture_default_str();
+    cli.add_option("--dt", dt, "Fixed time step of a headless run, seconds")->check(app::FiniteNumber())->check(CLI::Range(0.0001f, 1.0f));
+    cli.add_option("--seed", seed, "Seed of the world's random numbers, 0 to 18446744073709551615");
     cli.add_option("--prefs", prefs, "Preference file to use and keep");
     cli.add_option("--script", script, "Automation script to run (headless, or in the window)");
     cli.add_option("--scene", scene, "Scene file to load instead of the game's own");
@@ -171,6 +177,15 @@ int main(int argc, char** argv) {
         return 2;
     }
     options.seeded = cli.count("--seed") > 0;
+    if (options.seeded && !app::ParseSeed(seed, options.seed)) {
+        std::fprintf(stderr, "dotjump: --seed must be a whole number from 0 to 18446744073709551615, got \"%s\"\n",
+                     seed.c_str());
+        return 2;
+    }
+    if (!screenshot.empty() && !script.empty()) {
+        std::fprintf(stderr, "dotjump: --screenshot saves the start-up frame; with --script use its screenshot command\n");
+        return 2;
+    }
     // The same as --setting ads=MODE, applied after the other overrides.
     if (!adsMode.empty()) options.settingOverrides.push_back("ads=" + adsMode);
     if (cli.count("--variant") > 0 || !aiSeats.empty()) {
@@ -198,8 +213,9 @@ int main(int argc, char** argv) {
     options.prefsFile = prefs;
     options.sceneFile = scene;
     if (options.headless) {
+        if (!screenshot.empty()) return RunScreenshot(options, screenshot, dt);
         if (script.empty()) {
-            std::fprintf(stderr, "dotjump: --headless needs --script FILE\n");
+            std::fprintf(stderr, "dotjump: --headless needs --script FILE (or --screenshot FILE)\n");
             return 2;
         }
         return RunHeadless(options, script, dt);

@@ -751,7 +751,7 @@ struct DrawListBuilder {
                 if (Overlaps(r, visible)) DrawImage(*image, r, scale);
             } else if (auto* text = dynamic_cast<Text*>(g)) {
                 // Text may run past its rectangle, so it is kept while anywhere near the view.
-                if (Overlaps(r, visible, 2 * text->fontSize * scale + r.height)) DrawText(*text, r, scale);
+                if (Overlaps(r, visible, 2.0f * static_cast<float>(text->fontSize) * scale + r.height)) DrawText(*text, r, scale);
             }
             if (auto* field = g->Object().GetComponent<InputField>();
                 field && field->TargetGraphic() == g && !field->TextComponent())

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cfloat>
@@ -18,6 +19,9 @@
 #include <optional>
 #include <system_error>
 
+#include "engine/AtomicFile.h"
+#include "engine/FileRead.h"
+
 // File layout. Each entry is tagged with its type so that an int stays an int and a float a float:
 //   {"version": 1, "entries": {"volume": {"f": 0.5}, "games": {"i": 12}, "name": {"s": "Ana"}}}
 // Floats are written with the shortest text that reads back as the same value; the three values JSON
@@ -29,47 +33,30 @@ namespace {
 
 constexpr int FILE_VERSION = 1;
 
-std::string ErrnoText(int err) {
-    return std::error_code(err, std::generic_category()).message();
-}
+// A preference file holds some hundred short entries; far more than this is not one of ours, and
+// reading it whole could take the memory of the game.
+constexpr size_t MAX_FILE_BYTES = 16u << 20;
+// Nested values are kept and written back, and writing them recurses; no file of ours nests beyond 3.
+constexpr int MAX_NESTING = 100;
 
-// Reads the whole file. nullopt with errno kept in `err` when it cannot be read; err == ENOENT means
-// there is no file at all.
-std::optional<std::string> ReadWholeFile(const std::filesystem::path& file, int& err) {
-    err = 0;
-    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        err = errno;
-        return std::nullopt;
-    }
-    std::string data;
-    char buf[16384];
-    for (;;) {
-        ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n == 0) break;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            err = errno;
-            ::close(fd);
-            return std::nullopt;
+// The deepest bracket nesting of a JSON text, counted without parsing (so without recursion).
+int NestingDepth(const std::string& text) {
+    int depth = 0, deepest = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+        } else if (c == ']' || c == '}') {
+            --depth;
         }
-        data.append(buf, static_cast<size_t>(n));
     }
-    ::close(fd);
-    return data;
-}
-
-bool WriteAll(int fd, const std::string& data) {
-    size_t done = 0;
-    while (done < data.size()) {
-        ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<size_t>(n);
-    }
-    return true;
+    return deepest;
 }
 
 // "YYYYMMDD-HHMMSS" in local time, for the name of a file moved aside.
@@ -173,20 +160,22 @@ void PreferenceStore::SetString(const std::string& key, const std::string& value
 }
 
 bool PreferenceStore::HasKey(const std::string& key) const {
-    return mEntries.count(key) != 0;
+    return mEntries.count(key) != 0 || mKeptEntries.count(key) != 0;
 }
 
 void PreferenceStore::DeleteKey(const std::string& key) {
-    if (mEntries.erase(key) != 0) mDirty = true;
+    if (mEntries.erase(key) + mKeptEntries.erase(key) != 0) mDirty = true;
 }
 
 void PreferenceStore::DeleteAll() {
-    if (mEntries.empty()) return;
+    if (mEntries.empty() && mKeptEntries.empty()) return;
     mEntries.clear();
+    mKeptEntries.clear();
     mDirty = true;
 }
 
 void PreferenceStore::Put(const std::string& key, Value value) {
+    if (mKeptEntries.erase(key) != 0) mDirty = true;  // a value set now replaces what could not be read
     auto it = mEntries.find(key);
     if (it != mEntries.end()) {
         if (SameValue(it->second, value)) return;  // nothing to write
@@ -199,20 +188,44 @@ void PreferenceStore::Put(const std::string& key, Value value) {
 
 void PreferenceStore::Load() {
     mEntries.clear();
+    mKeptEntries.clear();
+    mKeptFields = nlohmann::json::object();
     mDirty = false;
     mSaveBlocked = false;
     if (mFile.empty()) return;
 
-    int err = 0;
-    std::optional<std::string> data = ReadWholeFile(mFile, err);
-    if (!data && err == ENOENT) return;  // first run
+    std::string linkError;
+    const std::filesystem::path file = ResolveLinks(mFile, linkError);
+    if (file.empty()) {
+        mSaveBlocked = true;
+        std::fprintf(stderr, "dotjump: preferences file %s: %s; started with default settings and will not save them\n",
+                     mFile.c_str(), linkError.c_str());
+        return;
+    }
+    RemoveStaleTemporaries(file);
+
+    std::string data;
+    ReadResult read = ReadFileCapped(file, MAX_FILE_BYTES, data);
+    if (read.status == ReadStatus::NotFound) return;  // first run
+    if (read.status == ReadStatus::NotRegular || read.status == ReadStatus::Failed) {
+        // Not ours to move or replace (a device, a FIFO, a folder), or a good file we may not read.
+        mSaveBlocked = true;
+        std::fprintf(stderr,
+                     "dotjump: preferences file %s %s%s; left it as it is, started with default settings and "
+                     "will not save them\n",
+                     mFile.c_str(), read.status == ReadStatus::Failed ? "could not be read: " : "",
+                     read.reason.c_str());
+        return;
+    }
 
     std::string reason;
     nlohmann::json doc;
-    if (!data) {
-        reason = ErrnoText(err);
+    if (read.status == ReadStatus::TooLarge) {
+        reason = read.reason;
+    } else if (NestingDepth(data) > MAX_NESTING) {
+        reason = "nested more than " + std::to_string(MAX_NESTING) + " levels deep";
     } else {
-        doc = nlohmann::json::parse(*data, nullptr, /*allow_exceptions=*/false);
+        doc = nlohmann::json::parse(data, nullptr, /*allow_exceptions=*/false);
         if (doc.is_discarded()) {
             reason = "not valid JSON";
         } else if (!doc.is_object() || !doc.contains("version") || !doc.contains("entries")) {
@@ -225,7 +238,7 @@ void PreferenceStore::Load() {
     }
 
     if (reason.empty()) {
-        int skipped = 0;
+        int kept = 0;
         for (const auto& [key, entry] : doc["entries"].items()) {
             std::optional<Value> value;
             if (entry.is_object() && entry.size() == 1) {
@@ -237,24 +250,28 @@ void PreferenceStore::Load() {
                     if (s->is_string()) value = s->get<std::string>();
                 }
             }
-            if (value)
+            if (value) {
                 mEntries.emplace(key, std::move(*value));
-            else
-                ++skipped;
+            } else {
+                mKeptEntries.emplace(key, entry);
+                ++kept;
+            }
         }
-        if (skipped > 0)
-            std::fprintf(stderr, "dotjump: ignored %d preference entr%s of unexpected type in %s\n", skipped,
-                         skipped == 1 ? "y" : "ies", mFile.c_str());
+        for (auto& [key, field] : doc.items())
+            if (key != "version" && key != "entries") mKeptFields[key] = field;
+        if (kept > 0)
+            std::fprintf(stderr, "dotjump: kept %d preference entr%s that this version cannot read in %s\n", kept,
+                         kept == 1 ? "y" : "ies", mFile.c_str());
         return;
     }
 
     // Unreadable: keep the file aside so that nothing the user had is destroyed, and start from defaults.
-    const std::string base = mFile.string() + ".corrupt-" + TimeStamp();
+    const std::string base = file.string() + ".corrupt-" + TimeStamp();
     std::filesystem::path aside = base;
     std::error_code ec;
     for (int n = 1; std::filesystem::exists(std::filesystem::symlink_status(aside, ec)); ++n)
         aside = base + "-" + std::to_string(n);
-    std::filesystem::rename(mFile, aside, ec);
+    std::filesystem::rename(file, aside, ec);
     if (!ec) {
         std::fprintf(stderr,
                      "dotjump: preferences file %s could not be read (%s); moved it to %s and started with "
@@ -276,12 +293,13 @@ bool PreferenceStore::Save() {
     }
     if (!mDirty) return true;
     if (mSaveBlocked) {
-        std::fprintf(stderr, "dotjump: not saving preferences: %s could not be read or moved aside\n",
+        std::fprintf(stderr, "dotjump: not saving preferences: %s could not be read and stays as it is\n",
                      mFile.c_str());
         return false;
     }
 
     nlohmann::json entries = nlohmann::json::object();
+    for (const auto& [key, value] : mKeptEntries) entries[key] = value;
     for (const auto& [key, value] : mEntries) {
         if (const int* i = std::get_if<int>(&value))
             entries[key] = {{"i", *i}};
@@ -290,11 +308,14 @@ bool PreferenceStore::Save() {
         else
             entries[key] = {{"s", std::get<std::string>(value)}};
     }
-    nlohmann::json doc = {{"version", FILE_VERSION}, {"entries", std::move(entries)}};
+    nlohmann::json doc = mKeptFields;
+    doc["version"] = FILE_VERSION;
+    doc["entries"] = std::move(entries);
     // Invalid UTF-8 in a string would make dump() throw; write U+FFFD in its place instead.
     std::string text = doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
 
-    std::filesystem::path dir = mFile.parent_path();
+    std::string linkError;
+    std::filesystem::path dir = ResolveLinks(mFile, linkError).parent_path();
     std::error_code ec;
     if (!dir.empty()) {
         std::filesystem::create_directories(dir, ec);
@@ -304,44 +325,12 @@ bool PreferenceStore::Save() {
             return false;
         }
     }
-
-    const std::filesystem::path tmp = mFile.string() + ".tmp-" + std::to_string(::getpid());
-    auto fail = [&](const char* step, int err) {
-        std::fprintf(stderr, "dotjump: could not save preferences to %s: %s %s: %s\n", mFile.c_str(), step,
-                     tmp.c_str(), ErrnoText(err).c_str());
-        ::unlink(tmp.c_str());
-        return false;
-    };
-
     // Private to the user: the store may hold a player name or an e-mail address.
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        int err = errno;
-        std::fprintf(stderr, "dotjump: could not save preferences to %s: cannot create %s: %s\n",
-                     mFile.c_str(), tmp.c_str(), ErrnoText(err).c_str());
-        return false;  // nothing of ours to remove: whatever is at that path is not our file
+    std::string error;
+    if (!WriteFileAtomically(mFile, text, error, {.mode = 0600, .allowSpecial = false})) {
+        std::fprintf(stderr, "dotjump: could not save preferences: %s\n", error.c_str());
+        return false;
     }
-    if (!WriteAll(fd, text)) {
-        int err = errno;
-        ::close(fd);
-        return fail("writing", err);
-    }
-    // The data must be on disk before the rename makes it the file, or a crash could leave it empty.
-    if (::fsync(fd) != 0) {
-        int err = errno;
-        ::close(fd);
-        return fail("flushing", err);
-    }
-    if (::close(fd) != 0) return fail("closing", errno);
-    if (::rename(tmp.c_str(), mFile.c_str()) != 0) return fail("renaming", errno);
-
-    // Make the rename itself durable. The new file is in place by now, so a failure here is only a warning.
-    int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd < 0 || ::fsync(dfd) != 0)
-        std::fprintf(stderr, "dotjump: warning: could not flush folder %s: %s\n", dir.c_str(),
-                     ErrnoText(errno).c_str());
-    if (dfd >= 0) ::close(dfd);
-
     mDirty = false;
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <variant>
 
@@ -10,6 +11,11 @@ namespace engine {
 // Key-value store of the user's choices (ints, floats, strings), kept in one JSON file.
 // A key holds one type at a time; setting a value of another type replaces it. Loading happens in
 // the constructor, writing only in Save(). Not thread-safe: it belongs to the main thread of a World.
+//
+// Nothing in the file is lost: an entry this build cannot use (another type, a number out of
+// range, a later version's tag) and any unknown top-level field are kept as found and written back
+// unchanged. Only a regular file is ever read, moved aside or replaced; a symbolic link to it stays
+// a link. A file that is valid but unreadable (permission) is left alone and not overwritten.
 class PreferenceStore {
 public:
     // An empty path gives a store that lives in memory only and is never written.
@@ -27,6 +33,7 @@ public:
     void SetFloat(const std::string& key, float value);
     void SetString(const std::string& key, const std::string& value);
 
+    // Also true for a kept entry this build cannot read.
     bool HasKey(const std::string& key) const;
     void DeleteKey(const std::string& key);
     void DeleteAll();
@@ -47,8 +54,11 @@ private:
 
     std::filesystem::path mFile;
     std::map<std::string, Value> mEntries;
+    // Entries and top-level fields kept as they were read, for a later build that knows them.
+    std::map<std::string, nlohmann::json> mKeptEntries;
+    nlohmann::json mKeptFields = nlohmann::json::object();
     bool mDirty = false;
-    // Set when an unreadable file could not be moved aside: overwriting it would lose it for good.
+    // Set when a file could not be read and stays where it is: overwriting it would lose it for good.
     bool mSaveBlocked = false;
 };
 

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "engine/FileRead.h"
+#include "engine/Utf8.h"
 #include "engine/World.h"
 
 namespace engine {
@@ -138,26 +140,49 @@ void SceneLoader::Fail(const YAML::Node& node, const std::string& message) {
     mError.append(": ").append(message);
 }
 
+bool SceneLoader::ReadYamlFile(const std::filesystem::path& file, YAML::Node& out) {
+    std::string text;
+    ReadResult read = ReadFileCapped(file, MAX_FILE_BYTES, text);
+    if (!read.Ok()) {
+        if (mError.empty()) mError = file.string() + ": cannot read the file: " + read.reason;
+        return false;
+    }
+    try {
+        out = YAML::Load(text);
+    } catch (const YAML::Exception& e) {
+        if (mError.empty()) mError = file.string() + ": " + e.what();
+        return false;
+    }
+    return true;
+}
+
+bool SceneLoader::LoadRoot(const YAML::Node& root, GameObject* parent, const std::filesystem::path& dir) {
+    World::Scope scope(mWorld);
+    mWork = 0;
+    mLoadParent = parent;
+    mMadeTop.clear();
+    mWorld.BeginLoad();
+    bool ok = true;
+    if (root.IsSequence()) {
+        for (const auto& n : root) ok = ok && LoadNode(n, parent, dir, 0);
+    } else {
+        ok = LoadNode(root, parent, dir, 0);
+    }
+    ok = ok && mError.empty();
+    // Half a scene must not come to life: a component of it could start work the failed part bounded.
+    if (!ok)
+        for (GameObject* o : mMadeTop) o->SetActive(false);
+    mMadeTop.clear();
+    mWorld.EndLoad();
+    return ok;
+}
+
 bool SceneLoader::LoadFile(const std::filesystem::path& file, GameObject* parent) {
     mError.clear();
     mSource = file.string();
     YAML::Node root;
-    try {
-        root = YAML::LoadFile(file.string());
-    } catch (const YAML::Exception& e) {
-        mError = file.string() + ": " + e.what();
-        return false;
-    }
-    World::Scope scope(mWorld);
-    mWorld.BeginLoad();
-    bool ok = true;
-    if (root.IsSequence()) {
-        for (const auto& n : root) ok = ok && LoadNode(n, parent, file.parent_path(), 0);
-    } else {
-        ok = LoadNode(root, parent, file.parent_path(), 0);
-    }
-    mWorld.EndLoad();
-    return ok && mError.empty();
+    if (!ReadYamlFile(file, root)) return false;
+    return LoadRoot(root, parent, file.parent_path());
 }
 
 bool SceneLoader::LoadString(const std::string& yaml, GameObject* parent, const std::string& sourceName) {
@@ -170,16 +195,34 @@ bool SceneLoader::LoadString(const std::string& yaml, GameObject* parent, const 
         mError = sourceName + ": " + e.what();
         return false;
     }
-    World::Scope scope(mWorld);
-    mWorld.BeginLoad();
-    bool ok = true;
-    if (root.IsSequence()) {
-        for (const auto& n : root) ok = ok && LoadNode(n, parent, std::filesystem::current_path(), 0);
-    } else {
-        ok = LoadNode(root, parent, std::filesystem::current_path(), 0);
+    return LoadRoot(root, parent, std::filesystem::current_path());
+}
+
+bool SceneLoader::NodeCountWithin(const YAML::Node& node, long limit) {
+    // A stack of its own, not recursion: the tree may be as deep as it is wide.
+    std::vector<YAML::Node> pending{node};
+    long count = 0;
+    while (!pending.empty()) {
+        YAML::Node n = pending.back();
+        pending.pop_back();
+        if (++count > limit) return false;
+        if (n.IsSequence()) {
+            for (const auto& c : n) pending.push_back(c);
+        } else if (n.IsMap()) {
+            for (auto it = n.begin(); it != n.end(); ++it) {
+                pending.push_back(it->first);
+                pending.push_back(it->second);
+            }
+        }
     }
-    mWorld.EndLoad();
-    return ok && mError.empty();
+    return true;
+}
+
+bool SceneLoader::CountWork(const YAML::Node& node) {
+    if (++mWork <= MAX_WORK) return true;
+    Fail(node, "the scene builds more than " + std::to_string(MAX_WORK) +
+                   " objects and components (aliases counted each time they are used)");
+    return false;
 }
 
 bool SceneLoader::LoadNode(const YAML::Node& node, GameObject* parent, const std::filesystem::path& dir, int depth) {
@@ -191,10 +234,18 @@ bool SceneLoader::LoadNode(const YAML::Node& node, GameObject* parent, const std
         Fail(node, "an object must be a mapping");
         return false;
     }
+    if (!CountWork(node)) return false;
     try {
         if (node["include"]) {
             std::filesystem::path file = dir / node["include"].as<std::string>();
-            YAML::Node included = YAML::LoadFile(file.string());
+            YAML::Node included;
+            if (!ReadYamlFile(file, included)) {
+                // Named where the include stands, so the user sees which line asked for it.
+                std::string reason = mError;
+                mError.clear();
+                Fail(node["include"], reason);
+                return false;
+            }
             std::string saved = mSource;
             mSource = file.string();
             bool ok = true;
@@ -210,8 +261,9 @@ bool SceneLoader::LoadNode(const YAML::Node& node, GameObject* parent, const std
             Fail(node, "an object needs a name");
             return false;
         }
-        GameObject& o = mWorld.CreateObject(node["name"].as<std::string>(), parent);
-        if (node["tag"]) o.SetTag(node["tag"].as<std::string>());
+        GameObject& o = mWorld.CreateObject(RepairUtf8(node["name"].as<std::string>()), parent);
+        if (parent == mLoadParent) mMadeTop.push_back(&o);
+        if (node["tag"]) o.SetTag(RepairUtf8(node["tag"].as<std::string>()));
         o.SetLocalPosition(GetVector3(node, "position", {}));
         o.SetLocalRoll(GetFloat(node, "roll", 0));
         Vector3 scale = GetVector3(node, "scale", {1, 1, 1});
@@ -223,6 +275,7 @@ bool SceneLoader::LoadNode(const YAML::Node& node, GameObject* parent, const std
                 return false;
             }
             for (const auto& c : comps) {
+                if (!CountWork(c)) return false;
                 if (!c.IsMap() || !c["type"]) {
                     Fail(c, "a component needs a type");
                     return false;
@@ -331,7 +384,7 @@ std::string SceneLoader::GetString(const YAML::Node& n, const char* key, const s
         Fail(v, std::string(key) + " must be a text");
         return def;
     }
-    return v.as<std::string>();
+    return RepairUtf8(v.as<std::string>());
 }
 
 Vector2 SceneLoader::GetVector2(const YAML::Node& n, const char* key, Vector2 def) {

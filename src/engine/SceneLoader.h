@@ -59,7 +59,8 @@ public:
 
     // Loads the node(s) of a file under `parent` (the root when null). A file holds one node or a
     // list of nodes. On failure returns false with Error() naming the file and the problem; objects
-    // made before the failure stay, so callers usually treat failure as fatal.
+    // made before the failure stay, inactive (none of their components wakes), so callers usually
+    // treat failure as fatal.
     bool LoadFile(const std::filesystem::path& file, GameObject* parent = nullptr);
     bool LoadString(const std::string& yaml, GameObject* parent = nullptr, const std::string& sourceName = "<string>");
     const std::string& Error() const { return mError; }
@@ -92,12 +93,30 @@ public:
     // Colours are [r, g, b] or [r, g, b, a] in 0..1, or "#rrggbb" / "#rrggbbaa".
     Color GetColor(const YAML::Node& n, const char* key, Color def);
 
+    // A scene file (and each include) is a few hundred kilobytes; a bigger one is a mistake or an attack.
+    static constexpr size_t MAX_FILE_BYTES = 10u << 20;
+    // Objects and components built by one load, aliases counted each time they are used: the game's
+    // scene has some thousands, and a few hundred bytes of nested aliases could otherwise ask for 10^9.
+    static constexpr long MAX_WORK = 200000;
+
+    // True when the YAML tree under `node` has at most `limit` nodes, aliases counted each time
+    // they are used: to check a tree before copying it (a copy expands every alias).
+    static bool NodeCountWithin(const YAML::Node& node, long limit);
+
 private:
+    bool LoadRoot(const YAML::Node& root, GameObject* parent, const std::filesystem::path& dir);
+    // Parses a file read with the size cap; false with the failure reported.
+    bool ReadYamlFile(const std::filesystem::path& file, YAML::Node& out);
+    bool CountWork(const YAML::Node& node);
     bool LoadNode(const YAML::Node& node, GameObject* parent, const std::filesystem::path& dir, int depth);
 
     World& mWorld;
     std::string mError;
     std::string mSource;
+    long mWork = 0;
+    GameObject* mLoadParent = nullptr;
+    // The objects made directly under the load's parent, deactivated when the load fails.
+    std::vector<GameObject*> mMadeTop;
 };
 
 }  // namespace engine

@@ -14,6 +14,10 @@ namespace engine {
 
 namespace {
 
+// Far beyond any screen (a glyph taller than the largest screen side), and small enough that sizes
+// derived from it stay well inside an int.
+constexpr int MAX_FONT_SIZE = 4096;
+
 using Fields = std::initializer_list<std::string_view>;
 
 // An enumeration written by the name of its value.
@@ -124,7 +128,8 @@ void ReadText(GameObject& o, const YAML::Node& n, SceneLoader& l) {
     t.lineSpacing = l.GetFloat(n, "lineSpacing", t.lineSpacing);
     t.shadowColor = l.GetColor(n, "shadowColor", t.shadowColor);
     t.shadowOffset = l.GetVector2(n, "shadowOffset", t.shadowOffset);
-    if (!l.Failed() && t.fontSize <= 0) l.Fail(n["fontSize"], "fontSize must be above 0");
+    if (!l.Failed() && (t.fontSize <= 0 || t.fontSize > MAX_FONT_SIZE))
+        l.Fail(n["fontSize"], "fontSize must be from 1 to " + std::to_string(MAX_FONT_SIZE));
 }
 
 void ReadImage(GameObject& o, const YAML::Node& n, SceneLoader& l) {

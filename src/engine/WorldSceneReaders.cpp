@@ -15,6 +15,10 @@ namespace engine {
 
 namespace {
 
+// The round board's outline has some hundred points; a polygon of millions would take gigabytes
+// when it is triangulated and drawn.
+constexpr size_t MAX_POLYGON_POINTS = 4096;
+
 // A number for both ends, or [min, max].
 void GetRange(const YAML::Node& n, const char* key, SceneLoader& l, float& lo, float& hi) {
     const YAML::Node v = n[key];
@@ -32,6 +36,10 @@ void GetRange(const YAML::Node& n, const char* key, SceneLoader& l, float& lo, f
 bool ReadPoints(const YAML::Node& v, SceneLoader& l, std::vector<Vector2>& out) {
     if (!v.IsSequence()) {
         l.Fail(v, "points must be a list of [x, y]");
+        return false;
+    }
+    if (v.size() > MAX_POLYGON_POINTS) {
+        l.Fail(v, "a polygon may have at most " + std::to_string(MAX_POLYGON_POINTS) + " points");
         return false;
     }
     for (const auto& p : v) {

@@ -21,6 +21,12 @@ bool Prefab::Read(const YAML::Node& node, std::string& error) {
         error = "a template must be an object with a name";
         return false;
     }
+    // The copy expands every alias: a few aliased lines could otherwise ask for 10^9 nodes.
+    if (!engine::SceneLoader::NodeCountWithin(node, engine::SceneLoader::MAX_WORK)) {
+        error = "a template may have at most " + std::to_string(engine::SceneLoader::MAX_WORK) +
+                " nodes (aliases counted each time they are used)";
+        return false;
+    }
     YAML::Node copy = YAML::Clone(node);
     copy["active"] = false;
     std::string yaml = YAML::Dump(copy);

@@ -85,6 +85,10 @@ void ReadFireworkSpawner(GameObject& o, const YAML::Node& n, SceneLoader& l) {
         l.Fail(n["speed"], "speed must be above 0 seconds");
 }
 
+// The fireworks pool a few dozen sparks; every pooled object is built at start, so a huge amount
+// would take the memory and the start-up time of the game.
+constexpr int MAX_POOLED_AMOUNT = 10000;
+
 void ReadObjectPooler(GameObject& o, const YAML::Node& n, SceneLoader& l) {
     if (!l.CheckFields(n, {"mPooledObject", "mPooledAmount", "mWillGrow"})) return;
     auto& p = o.AddComponent<ObjectPooler>();
@@ -94,8 +98,8 @@ void ReadObjectPooler(GameObject& o, const YAML::Node& n, SceneLoader& l) {
     if (l.Failed()) return;
     if (p.mPooledObject.Empty())
         l.Fail(n, "an ObjectPooler needs mPooledObject");
-    else if (p.mPooledAmount < 0)
-        l.Fail(n["mPooledAmount"], "mPooledAmount must not be negative");
+    else if (p.mPooledAmount < 0 || p.mPooledAmount > MAX_POOLED_AMOUNT)
+        l.Fail(n["mPooledAmount"], "mPooledAmount must be from 0 to " + std::to_string(MAX_POOLED_AMOUNT));
 }
 
 template <class T>

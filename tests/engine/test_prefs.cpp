@@ -429,7 +429,7 @@ TEST_F(PrefsTest, AnUnmovableCorruptFileBlocksSaving) {
     EXPECT_EQ(List(dir), std::vector<std::string>{longFile.filename().string()});
 }
 
-TEST_F(PrefsTest, EntriesOfUnexpectedTypeAreSkippedOneByOne) {
+TEST_F(PrefsTest, EntriesOfUnexpectedTypeAreKeptAndWrittenBackUnchanged) {
     WriteFile(file, R"({"version": 1, "extra": true, "entries": {
         "goodInt": {"i": -7},
         "goodFloat": {"f": 0.25},
@@ -452,12 +452,33 @@ TEST_F(PrefsTest, EntriesOfUnexpectedTypeAreSkippedOneByOne) {
     EXPECT_EQ(store.GetInt("goodInt"), -7);
     EXPECT_EQ(store.GetFloat("goodFloat"), 0.25f);
     EXPECT_EQ(store.GetString("goodString"), "ok");
-    for (const char* key : {"intAsFloat", "intAsString", "intTooBig", "floatAsText", "floatTooBig",
-                            "stringAsNumber", "unknownTag", "twoTags", "bare", "nullEntry"})
-        EXPECT_FALSE(store.HasKey(key)) << key;
+    const char* kept[] = {"intAsFloat", "intAsString", "intTooBig", "floatAsText", "floatTooBig",
+                          "stringAsNumber", "unknownTag", "twoTags", "bare", "nullEntry"};
+    for (const char* key : kept) {
+        EXPECT_TRUE(store.HasKey(key)) << key;
+        EXPECT_EQ(store.GetInt(key, 42), 42) << "an entry this build cannot use reads as the default: " << key;
+    }
     EXPECT_TRUE(fs::exists(file)) << "a readable file stays where it is";
     EXPECT_TRUE(CorruptCopies(file).empty());
     EXPECT_NE(err.find("10"), std::string::npos) << err;
+
+    // A save for another reason writes every kept entry and the unknown field back as they were.
+    const nlohmann::json before = nlohmann::json::parse(ReadFile(file));
+    store.SetInt("goodInt", 8);
+    ASSERT_TRUE(store.Save());
+    const nlohmann::json after = nlohmann::json::parse(ReadFile(file));
+    EXPECT_EQ(after["extra"], true);
+    for (const char* key : kept) EXPECT_EQ(after["entries"][key], before["entries"][key]) << key;
+    EXPECT_EQ(after["entries"]["goodInt"], nlohmann::json({{"i", 8}}));
+
+    // Setting a kept key replaces it; deleting it removes it.
+    store.SetString("bare", "now a text");
+    store.DeleteKey("nullEntry");
+    ASSERT_TRUE(store.Save());
+    PreferenceStore again(file);
+    EXPECT_EQ(again.GetString("bare"), "now a text");
+    EXPECT_FALSE(again.HasKey("nullEntry"));
+    EXPECT_TRUE(again.HasKey("unknownTag"));
 }
 
 // DefaultPath reads the environment: each case sets it and restores it afterwards.

@@ -170,3 +170,56 @@ TEST(OperationRegistryTest, ParsesBindings) {
 }
 
 }  // namespace
+
+// Half a scene must not come to life: none of the components of a failed load wakes.
+TEST_F(SceneLoaderTest, AFailedLoadWakesNoneOfItsObjects) {
+    EXPECT_FALSE(loader.LoadString("- {name: Root, children: [{name: Second, components: [{type: Marker}]}]}\n"
+                                   "- {name: Broken, components: [{type: Nope}]}\n"));
+    GameObject* second = world.Find("Root/Second");
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->GetComponent<Marker>()->awakeSawSibling, -1) << "Awake ran";
+    EXPECT_FALSE(second->ActiveInHierarchy());
+}
+
+// Text that is not UTF-8 is repaired where it enters the scene; aliases count each time they are
+// used, so a few lines cannot ask for 10^9 objects.
+TEST_F(SceneLoaderTest, NamesAreRepairedAndAliasesAreBounded) {
+    ASSERT_TRUE(loader.LoadString("{name: A\xff, tag: \"T\xc3\"}\n")) << loader.Error();
+    EXPECT_NE(world.Find("A\xEF\xBF\xBD"), nullptr);
+
+    std::string yaml = "- &a {name: x}\n";
+    for (char c = 'b'; c <= 'g'; ++c) {
+        yaml += std::string("- &") + c + " {name: y, children: [";
+        for (int k = 0; k < 10; ++k) yaml += std::string(k ? ", *" : "*") + static_cast<char>(c - 1);
+        yaml += "]}\n";
+    }
+    World w;
+    SceneLoader l(w);
+    EXPECT_FALSE(l.LoadString(yaml));
+    EXPECT_NE(l.Error().find("more than 200000 objects and components"), std::string::npos) << l.Error();
+    EXPECT_TRUE(SceneLoader::NodeCountWithin(YAML::Load("[1, [2, 3], {a: b}]"), 8));
+    EXPECT_FALSE(SceneLoader::NodeCountWithin(YAML::Load("[1, [2, 3], {a: b}]"), 7));
+}
+
+TEST_F(SceneLoaderTest, FilesThatAreNoRegularFilesAreRefused) {
+    namespace fs = std::filesystem;
+    fs::path dir = fs::temp_directory_path() / ("dotjump-scene-files-" + std::to_string(::getpid()));
+    fs::create_directories(dir / "folder");
+    std::ofstream(dir / "inc.yaml") << "name: Top\nchildren:\n  - include: folder\n";
+    const struct {
+        fs::path file;
+        const char* expected;
+    } cases[] = {
+        {dir / "folder", "folder: cannot read the file: is a folder"},
+        {dir / "missing.yaml", "missing.yaml: cannot read the file: no such file"},
+        {dir / "inc.yaml", "inc.yaml:3: " },
+        {"/dev/zero", "/dev/zero: cannot read the file: is not a regular file"},
+    };
+    for (const auto& c : cases) {
+        World w;
+        SceneLoader l(w);
+        EXPECT_FALSE(l.LoadFile(c.file)) << c.file;
+        EXPECT_NE(l.Error().find(c.expected), std::string::npos) << l.Error();
+    }
+    fs::remove_all(dir);
+}

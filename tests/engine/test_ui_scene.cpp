@@ -196,7 +196,8 @@ TEST_F(UiSceneTest, MistakesAreReportedWithTheirPlace) {
     const Case cases[] = {
         {"{type: RectTransform, anchorMn: [0, 0]}", "unknown field \"anchorMn\" of RectTransform"},
         {"{type: Text, alignment: Middle}", "unknown alignment \"Middle\""},
-        {"{type: Text, fontSize: 0}", "fontSize must be above 0"},
+        {"{type: Text, fontSize: 0}", "fontSize must be from 1 to 4096"},
+        {"{type: Text, fontSize: 2000000000}", "fontSize must be from 1 to 4096"},
         {"{type: Image, fillAmount: 1.5}", "fillAmount must be between 0 and 1"},
         {"{type: Image, imageType: Tiled}", "unknown imageType \"Tiled\""},
         {"{type: Button, onClick: 'Nobody.Home()'}", "unknown operation \"Nobody.Home\""},

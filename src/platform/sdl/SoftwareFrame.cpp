@@ -7,14 +7,19 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
-#include "engine/World.h"
 #include "engine/AssetDir.h"
+#include "engine/World.h"
+#include "platform/sdl/PngFile.h"
 #include "platform/sdl/SdlRenderer.h"
 
 namespace platform::sdl {
 
 namespace {
 constexpr int SCREENSHOT_SUPERSAMPLE = 2;
+// Above a 4K frame the doubled drawing surface alone would take over half a gigabyte; such frames
+// are drawn at their own size.
+constexpr long long SUPERSAMPLE_MAX_PIXELS = 3840LL * 2160;
+
 }  // namespace
 
 SoftwareFrame::SoftwareFrame(int width, int height, const std::filesystem::path& assetDir, int supersample)
@@ -105,13 +110,9 @@ bool SoftwareFrame::SavePng(const std::string& file, std::string& error) const {
         error = mError.empty() ? std::string("cannot convert the frame: ") + SDL_GetError() : mError;
         return false;
     }
-    int rc = IMG_SavePNG(rgb, file.c_str());
+    bool ok = SavePngFile(rgb, file, error);
     SDL_FreeSurface(rgb);
-    if (rc != 0) {
-        error = "cannot write " + file + ": " + IMG_GetError();
-        return false;
-    }
-    return true;
+    return ok;
 }
 
 bool SaveScreenshot(engine::World& world, const std::string& file, std::string& error) {
@@ -121,7 +122,8 @@ bool SaveScreenshot(engine::World& world, const std::string& file, std::string& 
         return false;
     }
     // Twice the resolution each way puts edges within half a pixel, as a window's GPU draws them.
-    SoftwareFrame frame(s.width, s.height, engine::AssetDir(), SCREENSHOT_SUPERSAMPLE);
+    const bool large = static_cast<long long>(s.width) * s.height > SUPERSAMPLE_MAX_PIXELS;
+    SoftwareFrame frame(s.width, s.height, engine::AssetDir(), large ? 1 : SCREENSHOT_SUPERSAMPLE);
     if (!frame.Ok()) {
         error = frame.Error();
         return false;
