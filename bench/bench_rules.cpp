@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "rules/Game.h"
+#include "rules/Search.h"
 
 namespace {
 
@@ -119,5 +120,25 @@ void BM_ApplyAction(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ApplyAction)->ArgName("variant")->Arg(1)->Arg(3)->Arg(5)->Arg(11)->Arg(13);
+
+// The Hard level's search: positions visited per second over states of played games.
+void BM_Search(benchmark::State& state) {
+    const int variant = static_cast<int>(state.range(0));
+    const std::vector<rules::Game> positions = SamplePositions(variant, 16);
+    rules::Searcher searcher(18);
+    uint64_t nodes = 0;
+    for (auto _ : state) {
+        for (const rules::Game& game : positions) {
+            rules::SearchResult result =
+                searcher.Search(game, rules::LimitsForLevel(rules::AiLevel::Hard, 0.0, 20000, 1));
+            benchmark::DoNotOptimize(result.best);
+            nodes += result.nodes;
+        }
+    }
+    state.counters["nps"] = benchmark::Counter(static_cast<double>(nodes), benchmark::Counter::kIsRate);
+}
+
+BENCHMARK(BM_Search)->ArgName("variant")->Arg(1)->Arg(3)->Arg(5)->Arg(11)->Arg(13)->Unit(
+    benchmark::kMillisecond);
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "app/MenuDump.h"
 #include "app/MpCommands.h"
 #include "engine/AssetDir.h"
+#include "game/AIController.h"
 #include "game/Board.h"
 #include "game/GameController.h"
 #include "game/Piece.h"
@@ -111,6 +112,16 @@ void RegisterAll() {
         RegisterDumpSection("camera", [](engine::World& w) { return DumpCamera(w); });
         RegisterAdsAndNet();
         RegisterMenuDumpSections();
+        RegisterDumpSection("computer", [](engine::World&) {
+            game::AIController* ai = game::AIController::Instance();
+            game::Board* board = game::Board::Instance();
+            if (!ai) return nlohmann::ordered_json(nullptr);
+            nlohmann::ordered_json levels = nlohmann::ordered_json::object();
+            int seats = board && board->PlayersCount() > 0 ? board->PlayersCount() : rules::MAX_SEATS;
+            for (int s = 1; s <= seats && s <= rules::MAX_SEATS; ++s)
+                levels[std::to_string(s)] = game::AIController::LevelName(ai->SeatLevel(s));
+            return nlohmann::ordered_json{{"levels", levels}, {"thinking", ai->IsThinking()}};
+        });
         // The multiplayer layer: its components, the "mp" command, and the "errors" and "multiplayer" sections.
         multiplayer::RegisterMultiplayerSceneReaders();
         RegisterMpCommands();

@@ -9,4 +9,5 @@ void RegisterPerftCommand(CLI::App& root, int& exitCode);
 void RegisterSelfplayCommand(CLI::App& root, int& exitCode);
 void RegisterGenBoardsCommand(CLI::App& root, int& exitCode);
 void RegisterGenIconsCommand(CLI::App& root, int& exitCode);
+void RegisterMatchCommand(CLI::App& root, int& exitCode);
 }  // namespace app

@@ -35,7 +35,7 @@ constexpr Verb VERBS[] = {
     {"frames", 1, 1},    {"wait", 1, 1},      {"key", 1, 1},   {"tap", 2, 2},       {"drag", 5, 5},
     {"mousedown", 2, 2}, {"mousemove", 2, 2}, {"mouseup", 2, 2}, {"wheel", 1, 1},   {"click", 1, 1},
     {"type", 1, -1},     {"text", 1, -1},     {"resize", 2, 2}, {"dump", 0, 1},     {"screenshot", 1, 1},
-    {"newgame", 1, 6},   {"tapdot", 1, 1},    {"tappiece", 2, 2},  {"pinch", 4, 4},
+    {"newgame", 1, 7},   {"tapdot", 1, 1},    {"tappiece", 2, 2},  {"pinch", 4, 4},
 };
 
 std::map<std::string, ScriptVerb>& ExtraVerbs() {

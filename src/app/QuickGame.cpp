@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "game/AIController.h"
 #include "game/Board.h"
 #include "game/GameController.h"
 #include "game/Palette.h"
@@ -25,6 +26,27 @@ bool ParseSeatList(const std::string& text, std::vector<int>& out) {
         out.push_back(v);
     }
     return !text.empty();
+}
+
+// "hard" for every seat, or "2:hard,4:easy" seat by seat.
+bool ParseLevels(const std::string& text, std::vector<rules::AiLevel>& levels) {
+    rules::AiLevel level;
+    if (text.find(':') == std::string::npos) {
+        if (!rules::ParseAiLevel(text, level)) return false;
+        levels.assign(rules::MAX_SEATS, level);
+        return true;
+    }
+    std::stringstream in(text);
+    for (std::string item; std::getline(in, item, ',');) {
+        size_t colon = item.find(':');
+        int seat = 0;
+        if (colon == std::string::npos) return false;
+        auto [p, ec] = std::from_chars(item.data(), item.data() + colon, seat);
+        if (ec != std::errc() || p != item.data() + colon || seat < 1 || seat > rules::MAX_SEATS) return false;
+        if (!rules::ParseAiLevel(item.substr(colon + 1), level)) return false;
+        levels[static_cast<size_t>(seat) - 1] = level;
+    }
+    return !text.empty() && text.back() != ',';
 }
 
 bool ParseOnOff(const std::string& v, bool& out) {
@@ -84,8 +106,10 @@ bool ParseSetupOptions(const std::vector<std::string>& words, GameSetup& setup, 
             ok = ParseOnOff(value, setup.multipleCapture);
         } else if (key == "forfeiture") {
             ok = ParseOnOff(value, setup.forfeiture);
+        } else if (key == "level") {
+            ok = ParseLevels(value, setup.levels);
         } else {
-            error = "unknown option \"" + key + "\" (known: ai, names, alternation, multiple, forfeiture)";
+            error = "unknown option \"" + key + "\" (known: ai, names, alternation, multiple, forfeiture, level)";
             return false;
         }
         if (!ok) {
@@ -121,6 +145,9 @@ bool StartSetupGame(engine::World& world, const GameSetup& setup, std::string& e
         bool ai = false;
         for (int a : setup.aiSeats) ai |= a == s;
         gc->SetPlayerAI(s, ai);
+        if (game::AIController* controller = game::AIController::Instance())
+            controller->SetSeatLevel(s, static_cast<size_t>(s) <= setup.levels.size() ? setup.levels[static_cast<size_t>(s) - 1]
+                                                                                      : rules::AiLevel::Classic);
         int color = game::GameController::GetPlayerDefaultColorIndex(s);
         gc->SetPlayerColor(s, color, game::PaletteColor(color));
         std::string name = static_cast<size_t>(s) <= setup.names.size() ? setup.names[static_cast<size_t>(s) - 1]

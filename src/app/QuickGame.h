@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/World.h"
+#include "rules/Search.h"
 
 namespace app {
 
@@ -17,11 +18,14 @@ struct GameSetup {
     int alternation = 1;
     bool multipleCapture = true;
     bool forfeiture = false;
+    // The computer level of seats 1 to 4 (Classic where not given).
+    std::vector<rules::AiLevel> levels = std::vector<rules::AiLevel>(rules::MAX_SEATS, rules::AiLevel::Classic);
 };
 
 // Checks the setup against the variant; false with `error` set when it makes no sense.
 bool ValidateSetup(const GameSetup& setup, std::string& error);
-// Parses "ai=2,4 names=Ann,Bob alternation=0 multiple=off forfeiture=on" style options.
+// Parses "ai=2,4 names=Ann,Bob alternation=0 multiple=off forfeiture=on level=hard" style options;
+// "level=hard" gives every seat that level, "level=2:hard,4:easy" names seats.
 bool ParseSetupOptions(const std::vector<std::string>& words, GameSetup& setup, std::string& error);
 // Sets up and starts the game; false with `error` when the scene lacks the game's components.
 bool StartSetupGame(engine::World& world, const GameSetup& setup, std::string& error);

@@ -14,6 +14,7 @@ int main(int argc, char** argv) {
     app::RegisterSelfplayCommand(root, exitCode);
     app::RegisterGenBoardsCommand(root, exitCode);
     app::RegisterGenIconsCommand(root, exitCode);
+    app::RegisterMatchCommand(root, exitCode);
     // Without this CLI11 answers a misspelt command with "A subcommand is required".
     if (argc > 1 && argv[1][0] != '-') {
         std::string known;

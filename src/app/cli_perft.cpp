@@ -13,6 +13,8 @@
 //   such step target still counts as its own action, since the seat chose it.
 // - "nodes" is the sum of the counts of all depths, that is every sequence of length 1 to D; the
 //   last depth is counted from the action lists without playing them, as bulk perft does.
+// - With --divide, one line "piece P -> T: N" per first action (N sequences of the full depth
+//   that begin with it) and then "actions K total N"; the total equals the last depth's count.
 // - Only alternation modes 0, 1 and 2 are accepted (the game maps every other value onto 0).
 #include <chrono>
 #include <cstdio>
@@ -36,7 +38,25 @@ struct PerftArguments {
     std::string forfeiture = "off";
     std::string seats;
     bool seatsGiven = false;  // without --seats every seat of the variant plays
+    bool divide = false;
 };
+
+// The count under each first action, in the order the rules core lists them, then their sum:
+// the first thing to compare when two perft counts disagree.
+void PrintDivide(const rules::Game& game, int depth) {
+    rules::ActionList actions;
+    game.GetActions(actions);
+    uint64_t total = 0;
+    for (const rules::Action& action : actions) {
+        rules::Game child = game;
+        child.Apply(action);
+        uint64_t count = depth == 1 ? 1 : rules::Perft(child, depth - 1).counts[depth - 1];
+        total += count;
+        std::printf("piece %d -> %d: %llu\n", action.pieceId, action.target,
+                    static_cast<unsigned long long>(count));
+    }
+    std::printf("actions %d total %llu\n", actions.Size(), static_cast<unsigned long long>(total));
+}
 
 bool ParseSwitch(const std::string& text, const char* option, bool& value) {
     if (text == "on") {
@@ -114,8 +134,12 @@ int RunPerft(const PerftArguments& args) {
     rules::SeatMask seats = rules::AllSeats(seatCount);
     if (args.seatsGiven && !ParseSeats(args.seats, seatCount, seats)) return 2;
 
-    auto started = std::chrono::steady_clock::now();
     rules::Game game = rules::Game::Start(args.variant, seats, options);
+    if (args.divide) {
+        PrintDivide(game, args.depth);
+        return 0;
+    }
+    auto started = std::chrono::steady_clock::now();
     rules::PerftResult result = rules::Perft(game, args.depth);
     auto elapsed = std::chrono::steady_clock::now() - started;
 
@@ -151,6 +175,7 @@ void RegisterPerftCommand(CLI::App& root, int& exitCode) {
         ->capture_default_str();
     CLI::Option* seats = perft->add_option("--seats", args->seats,
                                            "Seats that play, e.g. 1,3 (default: every seat of the variant)");
+    perft->add_flag("--divide", args->divide, "Print the count under each first action instead");
     perft->callback([args, seats, &exitCode]() {
         args->seatsGiven = seats->count() > 0;
         exitCode = RunPerft(*args);

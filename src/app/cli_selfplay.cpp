@@ -5,6 +5,8 @@
 #include <iostream>
 #include <map>
 #include <sstream>
+#include <thread>
+#include <chrono>
 
 #include <nlohmann/json.hpp>
 
@@ -35,6 +37,8 @@ struct SelfplayOptions {
     std::string seats;
     bool trace = false;
     float dt = 0.05f;
+    std::string level;      // empty: every seat plays the Classic rule, as before levels existed
+    uint64_t nodes = 100000;  // positions a Hard move searches, so that runs repeat
 };
 
 using Json = nlohmann::ordered_json;
@@ -76,6 +80,14 @@ int RunSelfplay(const SelfplayOptions& o) {
         for (int s = 1; s <= rules::GetInitPositions(o.variant).seatCount; ++s) setup.seats.push_back(s);
     }
     setup.aiSeats = setup.seats;
+    if (!o.level.empty()) {
+        GameSetup parsed;
+        if (!ParseSetupOptions({"level=" + o.level}, parsed, error)) {
+            std::fprintf(stderr, "selfplay: --level must be classic, easy, medium or hard, or per seat such as 1:hard,2:easy\n");
+            return 2;
+        }
+        setup.levels = parsed.levels;
+    }
     if (!ValidateSetup(setup, error)) {
         std::fprintf(stderr, "selfplay: %s\n", error.c_str());
         return 2;
@@ -99,6 +111,7 @@ int RunSelfplay(const SelfplayOptions& o) {
         return 1;
     }
     if (o.policy == "random") ai->SetPolicy(std::make_unique<game::RandomAiPolicy>());
+    ai->SetFixedNodes(o.nodes);
     gc->SetSound(false);
 
     int game = 0;
@@ -106,14 +119,21 @@ int RunSelfplay(const SelfplayOptions& o) {
     game::EndEvent end;
     gc->onGameStarted.AddListener([&] {
         if (!o.trace) return;
-        Emit({{"event", "start"},
+        Json start = {{"event", "start"},
               {"game", game},
               {"variant", o.variant},
               {"alternation", gc->PlayersTurnAlternation},
               {"multipleCapture", gc->MultiplePieceCaptureAllowed},
               {"forfeiture", gc->PassingPiecesCaptureForfeiture},
               {"seats", setup.seats},
-              {"pieces", Pieces(setup.seats)}});
+              {"pieces", Pieces(setup.seats)}};
+        // Only runs that ask for levels name them, so that the trace of a plain run stays as it was.
+        if (!o.level.empty()) {
+            Json levels = Json::object();
+            for (int s : setup.seats) levels[std::to_string(s)] = rules::AiLevelName(setup.levels[static_cast<size_t>(s) - 1]);
+            start["levels"] = levels;
+        }
+        Emit(start);
     });
     gc->onSeatSkipped.AddListener([&](int seat) {
         if (o.trace) Emit({{"event", "skip"}, {"game", game}, {"seat", seat}});
@@ -161,6 +181,12 @@ int RunSelfplay(const SelfplayOptions& o) {
         int lastPly = gc->Ply();
         settled = true;
         while (!ended && (gc->Ply() < o.maxPlies || !(settled || gc->mustCapturePiece()))) {
+            // The world waits for a search instead of racing its clock past it, so that the
+            // run does not depend on how fast the machine thinks.
+            if (ai->IsThinking()) {
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
+                continue;
+            }
             world->Step(o.dt);
             if (gc->Ply() != lastPly) {
                 lastPly = gc->Ply();
@@ -220,6 +246,10 @@ void RegisterSelfplayCommand(CLI::App& root, int& exitCode) {
     cmd->add_option("--seats", o->seats, "Playing seats, e.g. 1,3 (default: every seat)");
     cmd->add_flag("--trace", o->trace, "JSON Lines trace of every event");
     cmd->add_option("--dt", o->dt, "Game seconds per frame")->check(FiniteNumber())->check(CLI::Range(0.001f, 0.25f));
+    cmd->add_option("--level", o->level, "Computer level of every seat (classic, easy, medium, hard) or per seat, e.g. 1:hard,2:easy");
+    cmd->add_option("--nodes", o->nodes, "Positions a Hard move searches")
+        ->check(CLI::Range(uint64_t{1000}, uint64_t{100000000}))
+        ->capture_default_str();
     cmd->callback([o, &exitCode] { exitCode = RunSelfplay(*o); });
 }
 

@@ -1,5 +1,6 @@
 // dotjump: the game in a window, or headless under a script for automation and tests.
 #include <CLI/CLI.hpp>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -98,8 +99,36 @@ int RunScreenshot(app::AppOptions options, const std::string& file, float dt) {
     return 0;
 }
 
+// Frame times on the wall clock, for checking that the game stays smooth (for example while the
+// computer thinks): after `seconds` it prints the count, the mean rate and the longest frame on
+// stderr and quits.
+class FrameStats : public engine::Component {
+public:
+    explicit FrameStats(double seconds) : mSeconds(seconds) {}
+    void Update() override {
+        auto now = std::chrono::steady_clock::now();
+        if (mFrames == 0) mStart = now;
+        else mLongest = std::max(mLongest, std::chrono::duration<double>(now - mLast).count());
+        mLast = now;
+        ++mFrames;
+        double elapsed = std::chrono::duration<double>(now - mStart).count();
+        if (elapsed < mSeconds || mDone) return;
+        mDone = true;
+        std::fprintf(stderr, "frames %ld in %.1f s: %.1f fps, longest frame %.1f ms\n", mFrames - 1, elapsed,
+                     (mFrames - 1) / elapsed, mLongest * 1000.0);
+        if (auto quit = GetWorld().Services().quit) quit->Quit();
+    }
+
+private:
+    double mSeconds;
+    long mFrames = 0;
+    bool mDone = false;
+    double mLongest = 0;
+    std::chrono::steady_clock::time_point mStart, mLast;
+};
+
 int RunWindow(const app::AppOptions& options, bool screenGiven, bool dpiGiven, const std::string& scriptFile,
-              float dt) {
+              float dt, double frameStats = 0) {
     platform::sdl::DesktopOptions desktop;
     desktop.assetDir = engine::AssetDir();
     // A script runs on the screen a headless run would have, density included.
@@ -132,7 +161,12 @@ int RunWindow(const app::AppOptions& options, bool screenGiven, bool dpiGiven, c
         if (!app::AddProgramServices(o, services, error)) return std::unique_ptr<engine::World>();
         // A scripted run is a test run: it never reaches the real network.
         if (!scriptFile.empty()) services.http = std::make_shared<engine::FakeHttpClient>();
-        return app::CreateAppWorld(o, std::move(services), error);
+        auto world = app::CreateAppWorld(o, std::move(services), error);
+        if (world && frameStats > 0) {
+            engine::World::Scope scope(*world);
+            world->CreateObject("FrameStats").AddComponent<FrameStats>(frameStats);
+        }
+        return world;
     };
     int rc = platform::sdl::RunDesktop(desktop, create, driver);
     // The desktop reports any failed script as bad input; an output that could not be written is not.
@@ -165,6 +199,12 @@ int main(int argc, char** argv) {
     std::string adsMode;
     cli.add_option("--ads", adsMode, "Advertising: house (our own ads), fake (scripted by the script's ads command) or off")
         ->check(CLI::IsMember({app::ADS_HOUSE, app::ADS_FAKE, app::ADS_OFF}));
+    double frameStats = 0;
+    cli.add_option("--frame-stats", frameStats, "Window: after this many seconds print the frame rate and the longest frame, and quit")
+        ->check(app::FiniteNumber())
+        ->check(CLI::Range(0.1, 3600.0));
+    std::string level;
+    cli.add_option("--level", level, "With --ai: the computer level (classic, easy, medium, hard), or per seat, e.g. 2:hard,4:easy");
     cli.add_option("--setting", options.settingOverrides, "Override one deployment setting for this run, KEY=VALUE (repeatable)");
     try {
         cli.parse(argc, argv);
@@ -188,12 +228,17 @@ int main(int argc, char** argv) {
     }
     // The same as --setting ads=MODE, applied after the other overrides.
     if (!adsMode.empty()) options.settingOverrides.push_back("ads=" + adsMode);
+    if (!level.empty() && aiSeats.empty()) {
+        std::fprintf(stderr, "dotjump: --level needs --ai\n");
+        return 2;
+    }
     if (cli.count("--variant") > 0 || !aiSeats.empty()) {
         app::GameSetup setup;
         setup.variant = variant;
         std::string error;
         std::vector<std::string> words;
         if (!aiSeats.empty()) words.push_back("ai=" + aiSeats);
+        if (!level.empty()) words.push_back("level=" + level);
         if (cli.count("--variant") == 0) error = "--ai needs --variant";
         if (!error.empty() || !app::ParseSetupOptions(words, setup, error) || !app::ValidateSetup(setup, error)) {
             std::fprintf(stderr, "dotjump: %s\n", error.c_str());
@@ -221,5 +266,5 @@ int main(int argc, char** argv) {
         return RunHeadless(options, script, dt);
     }
     if (!screenshot.empty()) return RunScreenshot(options, screenshot, dt);
-    return RunWindow(options, cli.count("--screen") > 0, cli.count("--dpi") > 0, script, dt);
+    return RunWindow(options, cli.count("--screen") > 0, cli.count("--dpi") > 0, script, dt, frameStats);
 }

@@ -1,12 +1,16 @@
 #include "game/AIController.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "engine/World.h"
+#include "game/Board.h"
 #include "game/GameController.h"
 #include "game/Piece.h"
 #include "game/Player.h"
 #include "services/Error.h"
+#include "services/Prefs.h"
 
 namespace game {
 
@@ -59,9 +63,52 @@ bool RandomAiPolicy::Choose(const Player& seat, const GameController& game, engi
     return true;
 }
 
+// One search on the worker thread. The thread writes `result` and then sets `done`; the main
+// thread reads `result` only after it has seen `done` (or after the join).
+struct AIController::Thought {
+    std::thread thread;
+    std::atomic<bool> stop{false};
+    std::atomic<bool> done{false};
+    rules::Game game;
+    std::vector<uint64_t> history;  // the worker's own copy
+    rules::SearchResult result;
+};
+
+AIController::AIController() = default;
+AIController::~AIController() { StopThinking(); }
+
 AIController* AIController::Instance() { return engine::InstanceOf<AIController>(); }
 void AIController::Awake() { GetWorld().SetInstance(this); }
-void AIController::OnDestroy() { GetWorld().ClearInstance(this); }
+void AIController::OnDestroy() {
+    StopThinking();
+    GetWorld().ClearInstance(this);
+}
+
+bool AIController::IsThinking() const { return mThinking && !mThinking->done.load(); }
+
+void AIController::SetSeatLevel(int seat, rules::AiLevel level) {
+    if (seat >= 1 && seat <= rules::MAX_SEATS) mSeatLevels[static_cast<size_t>(seat)] = rules::AiLevelFromInt(static_cast<int>(level));
+}
+
+rules::AiLevel AIController::SeatLevel(int seat) const {
+    return seat >= 1 && seat <= rules::MAX_SEATS ? mSeatLevels[static_cast<size_t>(seat)] : rules::AiLevel::Classic;
+}
+
+std::string AIController::SeatLevelKey(int seatCount, int seat) {
+    return "game_setup_" + std::to_string(seatCount) + "_player_" + std::to_string(seat) + "_ai_level";
+}
+
+rules::AiLevel AIController::LoadSeatLevel(int seatCount, int seat) {
+    return rules::AiLevelFromInt(services::Prefs::Load(SeatLevelKey(seatCount, seat), 0));
+}
+
+void AIController::StoreSeatLevel(int seatCount, int seat, rules::AiLevel level) {
+    services::Prefs::Save(SeatLevelKey(seatCount, seat), static_cast<int>(rules::AiLevelFromInt(static_cast<int>(level))));
+}
+
+rules::AiLevel AIController::NextLevel(rules::AiLevel level) {
+    return rules::AiLevelFromInt((static_cast<int>(level) + 1) % rules::AI_LEVEL_COUNT);
+}
 
 void AIController::AI() {
     GameController* gc = GameController::Instance();
@@ -69,15 +116,108 @@ void AIController::AI() {
         services::Error("AIController", "AI", "ai-move-not-enabled");
         return;
     }
+    StartThinking();
     StartCoroutine(AIMove(true));
 }
 
 engine::Routine AIController::AIMove(bool delayed) {
     if (delayed) co_await engine::Wait::Seconds(GameController::AI_DELAY);
+    // A level that searches may need longer than the pause; the frames go on meanwhile.
+    if (mThinking) co_await engine::Wait::Until([this] { return !mThinking || mThinking->done.load(); });
     if (!AIMovePiece()) services::Error("AIController", "AIMove", "no-move-possible");
 }
 
+namespace {
+
+// The scene's game as the rules core sees it: the pieces, the seat to move, the finished seats,
+// the piece that must capture again and the rule options.
+bool ReadGame(const GameController& gc, rules::Game& out) {
+    Board* board = Board::Instance();
+    if (!board || gc.currentPlayerId < 1 || gc.currentPlayerId > rules::MAX_SEATS) return false;
+    rules::SeatMask finished = 0;
+    for (int s = 1; s <= board->PlayersCount() && s <= rules::MAX_SEATS; ++s)
+        if (Player* p = board->GetPlayer(s); p && p->hasFinished) finished |= rules::SeatBit(s);
+    rules::RuleOptions options;
+    options.alternation = gc.PlayersTurnAlternation == 1 || gc.PlayersTurnAlternation == 2 ? gc.PlayersTurnAlternation
+                                                                                            : rules::ALTERNATION_OPPOSITE;
+    options.multipleCapture = gc.MultiplePieceCaptureAllowed;
+    options.forfeiture = gc.PassingPiecesCaptureForfeiture;
+    int mandatory = gc.mustCapturePiece() ? gc.MandatoryPieceId() : 0;
+    out = rules::Game(board->Snapshot(gc.currentPlayerId), finished, mandatory, options);
+    return !out.IsOver() && out.CurrentSeat() == gc.currentPlayerId && out.MandatoryPieceId() == mandatory;
+}
+
+double SettingNumber(const char* key, double fallback, double lo, double hi) {
+    engine::World* world = engine::World::Current();
+    std::string text = world ? world->Setting(key) : std::string();
+    char* end = nullptr;
+    double value = text.empty() ? fallback : std::strtod(text.c_str(), &end);
+    if (!text.empty() && (end == text.c_str() || *end != '\0' || !(value >= lo && value <= hi))) value = fallback;
+    return value;
+}
+
+}  // namespace
+
+bool AIController::StartThinking() {
+    StopThinking();
+    GameController* gc = GameController::Instance();
+    if (!gc) return false;
+    rules::AiLevel level = SeatLevel(gc->currentPlayerId);
+    if (level == rules::AiLevel::Classic) return false;
+    auto thinking = std::make_unique<Thought>();
+    if (!ReadGame(*gc, thinking->game)) return false;
+    // Within a game every turn of the computer comes at a later ply than the one before.
+    if (gc->Ply() <= mHistoryPly) mHistory.clear();
+    mHistoryPly = gc->Ply();
+    mHistory.push_back(rules::PositionKey(thinking->game));
+    thinking->history = mHistory;
+    double seconds = SettingNumber(SETTING_THINK_SECONDS, 1.0, 0.05, 30.0);
+    rules::SearchLimits limits =
+        mFixedNodes != 0 ? rules::LimitsForLevel(level, 0.0, mFixedNodes, 0) : rules::LimitsForLevel(level, seconds, 0, 0);
+    limits.seed = static_cast<uint64_t>(GetWorld().Rng().Range(0, 1 << 30));
+    if (!mSearcher) mSearcher = std::make_unique<rules::Searcher>(18);
+    Thought* t = thinking.get();
+    rules::Searcher* searcher = mSearcher.get();
+    thinking->thread = std::thread([t, searcher, limits]() mutable {
+        limits.history = &t->history;
+        t->result = searcher->Search(t->game, limits, &t->stop);
+        t->done.store(true);
+    });
+    mThinking = std::move(thinking);
+    return true;
+}
+
+void AIController::StopThinking() {
+    if (!mThinking) return;
+    mThinking->stop.store(true);
+    if (mThinking->thread.joinable()) mThinking->thread.join();
+    mThinking.reset();
+}
+
+// The searched action, made only if the scene still offers it to the seat; false leaves the move
+// to the Classic rule.
+bool AIController::MakeThoughtMove() {
+    if (!mThinking) return false;
+    if (mThinking->thread.joinable()) mThinking->thread.join();
+    rules::SearchResult result = mThinking->result;
+    mThinking.reset();
+    GameController* gc = GameController::Instance();
+    rules::Game now;
+    if (!gc || !result.found || !ReadGame(*gc, now)) return false;
+    rules::ActionList legal;
+    now.GetActions(legal);
+    if (!legal.Contains(result.best)) return false;
+    Player* seat = gc->CurrentPlayer();
+    Piece* piece = seat ? seat->GetPieceById(result.best.pieceId) : nullptr;
+    if (!piece) return false;
+    now.Apply(result.best);
+    mHistory.push_back(rules::PositionKey(now));
+    gc->MovePiece(*piece, result.best.target);
+    return true;
+}
+
 bool AIController::AIMovePiece() {
+    if (MakeThoughtMove()) return true;
     GameController* gc = GameController::Instance();
     Player* seat = gc ? gc->CurrentPlayer() : nullptr;
     if (!seat || !mPolicy) return false;
@@ -89,6 +229,9 @@ bool AIController::AIMovePiece() {
     return true;
 }
 
-void AIController::Clear() { StopAllCoroutines(); }
+void AIController::Clear() {
+    StopAllCoroutines();
+    StopThinking();
+}
 
 }  // namespace game

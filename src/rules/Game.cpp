@@ -46,6 +46,18 @@ void Game::GetActions(ActionList& out) const {
     rules::GetActions(mPosition, mPosition.CurrentSeat(), mMandatoryPieceId, out);
 }
 
+void Game::GetCaptureActions(ActionList& out) const {
+    if (mOver) {
+        out.Clear();
+        return;
+    }
+    rules::GetCaptureActions(mPosition, mPosition.CurrentSeat(), mMandatoryPieceId, out);
+}
+
+int Game::CountActions() const {
+    return mOver ? 0 : rules::CountActions(mPosition, mPosition.CurrentSeat(), mMandatoryPieceId);
+}
+
 void Game::NextPlayer(SkipList* skipped) {
     mMandatoryPieceId = 0;
     if (skipped) skipped->Clear();
@@ -145,10 +157,14 @@ ActionResult Game::Apply(Action action, SkipList* skipped) {
 namespace {
 
 void PerftRecurse(const Game& game, int ply, int depth, PerftResult& result) {
+    if (ply + 1 == depth) {
+        // The last level is counted from the sets, neither listed nor played.
+        result.counts[ply + 1] += static_cast<uint64_t>(game.CountActions());
+        return;
+    }
     ActionList actions;
     game.GetActions(actions);
     result.counts[ply + 1] += static_cast<uint64_t>(actions.Size());
-    if (ply + 1 == depth) return;  // the last level is counted, not played
     for (const Action& action : actions) {
         Game child = game;
         child.Apply(action);

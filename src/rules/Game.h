@@ -82,6 +82,10 @@ public:
 
     // The legal actions of the seat to move; empty once the game is over.
     void GetActions(ActionList& out) const;
+    // Only the captures among the legal actions.
+    void GetCaptureActions(ActionList& out) const;
+    // How many actions GetActions would list, without listing them.
+    int CountActions() const;
     // Plays an action of the seat to move (see the top of this file). An action that is not legal
     // is still played when it makes sense, as the game does for a remote seat's announced move: a
     // target that is no landing point but free is stepped to. A target off the board or taken, an

@@ -89,9 +89,16 @@ struct Action {
 inline constexpr int MAX_ACTIONS = MAX_PIECES * 2 * DIRECTION_COUNT;
 using ActionList = FixedList<Action, MAX_ACTIONS>;
 
+// The step targets and landing points of a piece as a set (only landings without `stepsToo`).
+PointSet TargetsOf(const Position& position, int seat, int pieceId, bool stepsToo);
+// The number of actions GetActions would list, counted from sets without listing them.
+int CountActions(const Position& position, int seat, int onlyPieceId);
+
 // The distinct (piece id, target) pairs of the seat, pieces in id order and each piece's targets
 // as GetAllPossiblePositions orders them, duplicates dropped. With `onlyPieceId` not 0 (a further
 // capture), only that piece's landing points.
 void GetActions(const Position& position, int seat, int onlyPieceId, ActionList& out);
+// Only the captures among those actions, in the same order.
+void GetCaptureActions(const Position& position, int seat, int onlyPieceId, ActionList& out);
 
 }  // namespace rules

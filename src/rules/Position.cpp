@@ -8,11 +8,12 @@ int SeatMaskCount(SeatMask seats) {
     return std::popcount(seats);
 }
 
-Position::Position() : mTable(&PossibleMoves()) {
+Position::Position() : mTable(&PossibleMoves()), mMasks(&MasksOf(PossibleMoves())) {
     for (auto& seat : mPoints) seat.fill(static_cast<int8_t>(NO_POINT));
 }
 
-Position::Position(const NeighbourTable& table, int seatCount, int pieceCount) : mTable(&table) {
+Position::Position(const NeighbourTable& table, int seatCount, int pieceCount)
+    : mTable(&table), mMasks(&MasksOf(table)) {
     mSeatCount = static_cast<int8_t>(seatCount < 0 ? 0 : seatCount > MAX_SEATS ? MAX_SEATS : seatCount);
     mPieceCount = static_cast<int8_t>(pieceCount < 0 ? 0 : pieceCount > MAX_PIECES ? MAX_PIECES : pieceCount);
     for (auto& seat : mPoints) seat.fill(static_cast<int8_t>(NO_POINT));
@@ -34,19 +35,27 @@ bool Position::SetPlaying(int seat, bool playing) {
     const auto& points = mPoints[seat - 1];
     if (playing) {
         for (int i = 0; i < mPieceCount; ++i) {
-            if (points[i] != NO_POINT && mOccupant[points[i]] != 0) return false;
+            if (points[i] != NO_POINT && mOccupied.Has(points[i])) return false;
         }
         for (int i = 0; i < mPieceCount; ++i) {
-            if (points[i] != NO_POINT) mOccupant[points[i]] = OccupantCode(seat, i + 1);
+            if (points[i] != NO_POINT) mSeatPoints[seat - 1].Add(points[i]);
         }
+        mOccupied |= mSeatPoints[seat - 1];
         mPlaying = static_cast<uint8_t>(mPlaying | SeatBit(seat));
     } else {
-        for (int i = 0; i < mPieceCount; ++i) {
-            if (points[i] != NO_POINT) mOccupant[points[i]] = 0;
-        }
+        mOccupied = mOccupied & ~mSeatPoints[seat - 1];
+        mSeatPoints[seat - 1] = PointSet{};
         mPlaying = static_cast<uint8_t>(mPlaying & ~SeatBit(seat));
     }
     return true;
+}
+
+int Position::OccupantPieceId(int point) const {
+    int seat = OccupantSeat(point);
+    if (seat == 0) return 0;
+    for (int i = 0; i < mPieceCount; ++i)
+        if (mPoints[seat - 1][i] == point) return i + 1;
+    return 0;
 }
 
 bool Position::HasPieceOnPosition(int seat, int point) const {
@@ -64,18 +73,24 @@ bool Position::PlacePiece(int seat, int pieceId, int point) {
     if (point == at) return true;
     bool playing = IsPlaying(seat);
     if (point != NO_POINT) {
-        if (playing && mOccupant[point] != 0) return false;
+        if (playing && mOccupied.Has(point)) return false;
         // A seat that does not play keeps no occupancy, but it must still not stack its own pieces,
         // or it could not join later.
         if (!playing && HasPieceOnPosition(seat, point)) return false;
     }
     if (at != NO_POINT) {
-        if (playing) mOccupant[at] = 0;
+        if (playing) {
+            mOccupied.Remove(at);
+            mSeatPoints[seat - 1].Remove(at);
+        }
         --mActiveCount[seat - 1];
     }
     at = static_cast<int8_t>(point);
     if (point != NO_POINT) {
-        if (playing) mOccupant[point] = OccupantCode(seat, pieceId);
+        if (playing) {
+            mOccupied.Add(point);
+            mSeatPoints[seat - 1].Add(point);
+        }
         ++mActiveCount[seat - 1];
     }
     return true;

@@ -14,7 +14,9 @@
 #include <array>
 #include <cstdint>
 
+#include "rules/BoardMasks.h"
 #include "rules/BoardTables.h"
+#include "rules/PointSet.h"
 
 namespace rules {
 
@@ -41,6 +43,7 @@ public:
     static Position Start(int variant, SeatMask playing);
 
     const NeighbourTable& Table() const { return *mTable; }
+    const BoardMasks& Masks() const { return *mMasks; }
     int SeatCount() const { return mSeatCount; }
     int PieceCount() const { return mPieceCount; }
     bool IsValidSeat(int seat) const { return seat >= 1 && seat <= mSeatCount; }
@@ -71,13 +74,21 @@ public:
     bool PlacePiece(int seat, int pieceId, int point);
 
     // Which piece of a playing seat stands on a point: its seat and id, 0 for a free point.
-    int OccupantSeat(int point) const { return mTable->Contains(point) ? mOccupant[point] >> 4 : 0; }
-    int OccupantPieceId(int point) const {
-        return mTable->Contains(point) && mOccupant[point] != 0 ? (mOccupant[point] & 15) + 1 : 0;
-    }
+    int OccupantSeat(int point) const { return mTable->Contains(point) ? OccupantSeatAt(point) : 0; }
+    int OccupantPieceId(int point) const;
     // Unchecked: `point` must be on the board.
-    bool IsFree(int point) const { return mOccupant[point] == 0; }
-    int OccupantSeatAt(int point) const { return mOccupant[point] >> 4; }
+    bool IsFree(int point) const { return !mOccupied.Has(point); }
+    int OccupantSeatAt(int point) const {
+        if (!mOccupied.Has(point)) return 0;
+        for (int seat = 1; seat < mSeatCount; ++seat)
+            if (mSeatPoints[seat - 1].Has(point)) return seat;
+        return mSeatCount;
+    }
+
+    // The points held by active pieces of playing seats, all together and per seat (empty for a seat
+    // that does not play). Unchecked: `seat` must be valid.
+    const PointSet& Occupied() const { return mOccupied; }
+    const PointSet& SeatPoints(int seat) const { return mSeatPoints[seat - 1]; }
 
     int CurrentSeat() const { return mCurrentSeat; }
     void SetCurrentSeat(int seat) { mCurrentSeat = static_cast<int8_t>(seat); }
@@ -86,13 +97,17 @@ public:
     // active piece of a playing seat to a free point, and removing an active piece.
     void MovePieceTo(int seat, int pieceId, int point) {
         int8_t& from = mPoints[seat - 1][pieceId - 1];
-        mOccupant[point] = mOccupant[from];
-        mOccupant[from] = 0;
+        PointSet change = PointSet::Of(from) | PointSet::Of(point);
+        mOccupied = mOccupied ^ change;
+        mSeatPoints[seat - 1] = mSeatPoints[seat - 1] ^ change;
         from = static_cast<int8_t>(point);
     }
     void RemovePiece(int seat, int pieceId) {
         int8_t& at = mPoints[seat - 1][pieceId - 1];
-        if (IsPlaying(seat)) mOccupant[at] = 0;
+        if (IsPlaying(seat)) {
+            mOccupied.Remove(at);
+            mSeatPoints[seat - 1].Remove(at);
+        }
         at = NO_POINT;
         --mActiveCount[seat - 1];
     }
@@ -100,19 +115,16 @@ public:
     bool operator==(const Position& other) const;
 
 private:
-    static uint8_t OccupantCode(int seat, int pieceId) {
-        return static_cast<uint8_t>(seat << 4 | (pieceId - 1));
-    }
-
     const NeighbourTable* mTable;
+    const BoardMasks* mMasks;
+    PointSet mOccupied;
+    std::array<PointSet, MAX_SEATS> mSeatPoints{};
     int8_t mSeatCount = 0;
     int8_t mPieceCount = 0;
     int8_t mCurrentSeat = 0;
     uint8_t mPlaying = 0;
     std::array<uint8_t, MAX_SEATS> mActiveCount{};
     std::array<std::array<int8_t, MAX_PIECES>, MAX_SEATS> mPoints{};
-    // Per point: 0 when free, else seat << 4 | (piece id - 1) of the playing seat's piece there.
-    std::array<uint8_t, MAX_POINTS> mOccupant{};
 };
 
 }  // namespace rules

@@ -2,30 +2,14 @@
 // arguments that make no sense. The counts themselves are checked against an independent model in
 // the rules tests.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdio>
 #include <regex>
+#include <sstream>
 #include <string>
 
+#include "app/CliRun.h"
+
 namespace {
-
-struct CliRun {
-    int status = -1;
-    std::string output;  // stdout and stderr together
-};
-
-CliRun RunCli(const std::string& arguments) {
-    std::string command = std::string(DOTJUMP_BIN_DIR) + "/dotjump-cli " + arguments + " 2>&1";
-    CliRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe) return run;
-    char buffer[512];
-    while (fgets(buffer, sizeof buffer, pipe)) run.output += buffer;
-    int raw = pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return run;
-}
 
 TEST(CliPerft, PrintsEveryDepthThenTheTotals) {
     CliRun run = RunCli("perft --variant 1 --depth 3");
@@ -49,6 +33,57 @@ TEST(CliPerft, RuleOptionsAndSeatsAreApplied) {
     EXPECT_EQ(all.output.rfind("depth 1: 3\n", 0), 0u) << all.output;
     EXPECT_NE(all.output.substr(0, all.output.find("nodes")), two.output.substr(0, two.output.find("nodes")));
     EXPECT_EQ(two.output.rfind("depth 1: 7\n", 0), 0u) << two.output;
+}
+
+TEST(CliPerft, DivideCountsUnderEachFirstActionAddUpToTheDepth) {
+    const struct {
+        const char* arguments;
+        int actions;
+        unsigned long long total;
+    } cases[] = {
+        {"perft --variant 1 --depth 3 --divide", 9, 783},
+        {"perft --variant 1 --depth 1 --divide", 9, 9},
+        {"perft --variant 13 --depth 2 --seats 1,3 --divide", 7, 0},  // total read from plain perft
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        CliRun run = RunCli(c.arguments);
+        ASSERT_EQ(run.status, 0) << run.output;
+        std::istringstream lines(run.output);
+        std::regex line("piece ([0-9]+) -> ([0-9]+): ([0-9]+)");
+        std::regex last("actions ([0-9]+) total ([0-9]+)");
+        unsigned long long sum = 0;
+        int count = 0;
+        std::smatch m;
+        std::string text;
+        bool ended = false;
+        while (std::getline(lines, text)) {
+            if (std::regex_match(text, m, line)) {
+                ASSERT_FALSE(ended);
+                sum += std::stoull(m[3]);
+                ++count;
+            } else {
+                ASSERT_TRUE(std::regex_match(text, m, last)) << text;
+                EXPECT_EQ(std::stoi(m[1]), c.actions);
+                EXPECT_EQ(std::stoull(m[2]), sum);
+                ended = true;
+            }
+        }
+        EXPECT_TRUE(ended);
+        EXPECT_EQ(count, c.actions);
+        if (c.total != 0) {
+            EXPECT_EQ(sum, c.total);
+        }
+    }
+    CliRun plain = RunCli("perft --variant 13 --depth 2 --seats 1,3");
+    CliRun divided = RunCli("perft --variant 13 --depth 2 --seats 1,3 --divide");
+    std::smatch m;
+    std::regex depth2("depth 2: ([0-9]+)");
+    std::regex total("total ([0-9]+)");
+    ASSERT_TRUE(std::regex_search(plain.output, m, depth2)) << plain.output;
+    std::string expected = m[1];
+    ASSERT_TRUE(std::regex_search(divided.output, m, total)) << divided.output;
+    EXPECT_EQ(std::string(m[1]), expected);
 }
 
 TEST(CliPerft, HelpExitsZero) {
