@@ -58,6 +58,7 @@ void RegisterMenuSceneReaders() {
     Op<ui::GameSetupUI>("GameSetupUI.StartGame", &ui::GameSetupUI::StartGame);
     Op<ui::GameSetupUI>("GameSetupUI.AIToggleChanged", &ui::GameSetupUI::AIToggleChanged);
     Op<ui::GameSetupUI>("GameSetupUI.ChangePlayerColor", &ui::GameSetupUI::ChangePlayerColor);
+    Op<ui::GameSetupUI>("GameSetupUI.CycleLevel", &ui::GameSetupUI::CycleLevel);
     Op<ui::GameRulesUI>("GameRulesUI.Show", &ui::GameRulesUI::Show);
     Op<ui::GameRulesUI>("GameRulesUI.Hide", &ui::GameRulesUI::Hide);
     Op<ui::GameRulesUI>("GameRulesUI.LoadPrefs", &ui::GameRulesUI::LoadPrefs);

@@ -10,6 +10,7 @@
 #include "engine/Text.h"
 #include "engine/Toggle.h"
 #include "engine/World.h"
+#include "game/AIController.h"
 #include "game/Board.h"
 #include "game/GameController.h"
 #include "game/Palette.h"
@@ -179,6 +180,9 @@ void GameSetupUI::Show(int gameVariant) {
         PaintColor(s, index);
         MultiplayerColorPicker* picker = MultiplayerColorPicker::Instance();
         gc->SetPlayerColor(s, index, picker ? picker->GetColorOnIndex(index) : game::PaletteColor(index));
+        if (game::AIController* computer = game::AIController::Instance())
+            computer->SetSeatLevel(s, game::AIController::LoadSeatLevel(n, s));
+        PaintLevel(s);
     }
     mLoading = false;
     // The switches' visibility as a change would have left it, also when no switch changed.
@@ -200,6 +204,7 @@ void GameSetupUI::AIToggleChanged(int playerId) {
     // lose a flag overruled for the last person seat.
     if (!mLoading) services::Prefs::Save(AiKey(n, playerId), on);
     gc->SetPlayerAI(playerId, on);
+    PaintLevel(playerId);
     if (engine::InputField* f = NameField(playerId)) f->SetText(on ? GetNextAIName() : HumanName());
     for (int s = 1; s <= n; ++s) {
         game::Player* p = gc->GetPlayer(s);
@@ -211,6 +216,38 @@ void GameSetupUI::AIToggleChanged(int playerId) {
             ShowToggle(s, true);
         }
     }
+}
+
+void GameSetupUI::PaintLevel(int playerId) {
+    engine::GameObject* row = Row(playerId);
+    engine::GameObject* button = row ? row->Find("Level") : nullptr;
+    if (!button) return;
+    game::GameController* gc = game::GameController::Instance();
+    game::AIController* computer = game::AIController::Instance();
+    game::Player* p = gc ? gc->GetPlayer(playerId) : nullptr;
+    bool shown = p && p->isAI && computer;
+    button->SetActive(shown);
+    // The caption gives up its "· right" to the button on the narrow four-seat rows.
+    if (engine::GameObject* caption = row->Find("Label"))
+        if (auto* t = caption->GetComponent<engine::Text>()) {
+            auto [it, added] = mCaptions.try_emplace(caption, t->text);
+            const std::string& full = it->second;
+            t->text = shown ? full.substr(0, full.find(" \u00B7")) : full;
+        }
+    if (!computer) return;
+    engine::GameObject* label = button->Find("Text");
+    if (auto* t = label ? label->GetComponent<engine::Text>() : nullptr)
+        t->text = std::string(game::AIController::LevelName(computer->SeatLevel(playerId))) + " \u25B8";
+}
+
+void GameSetupUI::CycleLevel(int playerId) {
+    engine::World::Scope scope(GetWorld());
+    game::AIController* computer = game::AIController::Instance();
+    if (!computer || playerId < 1 || playerId > SeatCount()) return;
+    rules::AiLevel level = game::AIController::NextLevel(computer->SeatLevel(playerId));
+    game::AIController::StoreSeatLevel(SeatCount(), playerId, level);
+    computer->SetSeatLevel(playerId, level);
+    PaintLevel(playerId);
 }
 
 std::string GameSetupUI::GetNextAIName() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <string>
 
 #include "engine/Component.h"
@@ -34,6 +35,8 @@ public:
     void StartGame();
     void AIToggleChanged(int playerId);
     void ChangePlayerColor(int playerId);
+    // The level button of a computer seat: the next level, stored per seat like the computer flag.
+    void CycleLevel(int playerId);
     std::string GetNextAIName();
     void SetUIPosition();
 
@@ -56,11 +59,15 @@ private:
     engine::InputField* NameField(int playerId) const;
     void PaintColor(int playerId, int index);
     void ShowToggle(int playerId, bool shown);
+    // Shows the seat's level on its button, and the button only while the computer plays there.
+    void PaintLevel(int playerId);
     std::string HumanName() const;
     // While toggles are set from the store, their change handlers must not write the store back.
     bool mLoading = false;
     engine::Color mSceneBackground;
     bool mSceneBackgroundKnown = false;
+    // Each row's caption as the scene has it ("Seat 2 · right"); a level button shortens it to the seat.
+    std::map<const engine::GameObject*, std::string> mCaptions;
 };
 
 }  // namespace ui
