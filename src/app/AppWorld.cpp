@@ -10,6 +10,7 @@
 #include "app/AdsNet.h"
 #include "app/Dump.h"
 #include "app/MenuDump.h"
+#include "app/MpCommands.h"
 #include "engine/AssetDir.h"
 #include "game/AIController.h"
 #include "game/Board.h"
@@ -22,6 +23,7 @@
 #include "engine/SceneLoader.h"
 #include "engine/UiSceneReaders.h"
 #include "engine/WorldSceneReaders.h"
+#include "multiplayer/MultiplayerSceneReaders.h"
 #include "scene/GameSceneReaders.h"
 #include "services/GameManager.h"
 #include "ui/Toast.h"
@@ -122,6 +124,9 @@ void RegisterAll() {
                 levels[std::to_string(s)] = game::AIController::LevelName(ai->SeatLevel(s));
             return nlohmann::ordered_json{{"levels", levels}, {"thinking", ai->IsThinking()}};
         });
+        // The multiplayer layer: its components, the "mp" command, and the "errors" and "multiplayer" sections.
+        multiplayer::RegisterMultiplayerSceneReaders();
+        RegisterMpCommands();
     });
 }
 

@@ -3,9 +3,11 @@
 #include <iostream>
 
 #include "app/CliCommands.h"
+#include "engine/BuildInfo.h"
 
 int main(int argc, char** argv) {
     CLI::App root{"dotjump command-line tools", "dotjump-cli"};
+    root.set_version_flag("--version", std::string(engine::BUILD_VERSION), "Print the version and exit");
     root.require_subcommand(1);
     int exitCode = 0;
     app::RegisterPerftCommand(root, exitCode);

@@ -10,6 +10,7 @@
 #include "app/CliChecks.h"
 #include "app/HeadlessRunner.h"
 #include "engine/AssetDir.h"
+#include "engine/BuildInfo.h"
 #include "engine/Http.h"
 #include "engine/PreferenceStore.h"
 #include "platform/sdl/Desktop.h"
@@ -194,6 +195,7 @@ int main(int argc, char** argv) {
     std::string aiSeats;
     cli.add_option("--variant", variant, "Open straight into a game of this variant (1-5, 11-13)");
     cli.add_option("--ai", aiSeats, "With --variant: the computer seats, e.g. 2 or 2,3,4");
+    cli.set_version_flag("--version", std::string(engine::BUILD_VERSION), "Print the version and exit");
     std::string adsMode;
     cli.add_option("--ads", adsMode, "Advertising: house (our own ads), fake (scripted by the script's ads command) or off")
         ->check(CLI::IsMember({app::ADS_HOUSE, app::ADS_FAKE, app::ADS_OFF}));

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/BuildInfo.h"
+
 namespace engine {
 
 // Screen metrics as the platform reports them; pixels, origin bottom left.
@@ -14,8 +16,8 @@ struct ScreenInfo {
 
 struct ApplicationInfo {
     std::string productName = "dotjump";
-    std::string version = "0.1.0";
-    std::string identifier = "org.dotjump.game";
+    std::string version = BUILD_VERSION;
+    std::string identifier = BUILD_APP_ID;
 };
 
 struct SystemInfo {

@@ -1,0 +1,73 @@
+#include "multiplayer/MultiplayerSceneReaders.h"
+
+#include "engine/SceneLoader.h"
+#include "multiplayer/Multiplayer.h"
+#include "multiplayer/MultiplayerCommunication.h"
+#include "multiplayer_ui/MultiplayerGameSetupUI.h"
+
+namespace multiplayer {
+
+namespace {
+using engine::GameObject;
+using engine::OperationArgs;
+using engine::OperationRegistry;
+using engine::SceneLoader;
+using multiplayer_ui::MultiplayerGameSetupUI;
+
+template <class F>
+void OnMatch(const char* name, F f) {
+    OperationRegistry::Register(name, [f](GameObject&, const OperationArgs& a) {
+        if (Multiplayer* m = Multiplayer::Instance()) f(*m, a);
+    });
+}
+template <class F>
+void OnSetup(const char* name, F f) {
+    OperationRegistry::Register(name, [f](GameObject&, const OperationArgs& a) {
+        if (MultiplayerGameSetupUI* ui = MultiplayerGameSetupUI::Instance()) f(*ui, a);
+    });
+}
+}  // namespace
+
+void RegisterMultiplayerSceneReaders() {
+    SceneLoader::RegisterComponent("MultiplayerCommunication", [](GameObject& o, const YAML::Node& n, SceneLoader& l) {
+        if (!l.CheckFields(n, std::vector<std::string_view>{})) return;
+        o.AddComponent<MultiplayerCommunication>();
+    });
+    SceneLoader::RegisterComponent("Multiplayer", [](GameObject& o, const YAML::Node& n, SceneLoader& l) {
+        if (!l.CheckFields(n, std::vector<std::string_view>{"connectionProblemPanel", "hostConnectionInfoPanel", "differentAppVersionPanel"}))
+            return;
+        auto& m = o.AddComponent<Multiplayer>();
+        m.connectionProblemPanelPath = l.GetString(n, "connectionProblemPanel", "");
+        m.hostConnectionInfoPanelPath = l.GetString(n, "hostConnectionInfoPanel", "");
+        m.differentAppVersionPanelPath = l.GetString(n, "differentAppVersionPanel", "");
+    });
+    SceneLoader::RegisterComponent("MultiplayerGameSetupUI", [](GameObject& o, const YAML::Node& n, SceneLoader& l) {
+        if (!l.CheckFields(n, std::vector<std::string_view>{})) return;
+        o.AddComponent<MultiplayerGameSetupUI>();
+    });
+
+    OnMatch("Multiplayer.LeaveMatch", [](Multiplayer& m, const OperationArgs&) { m.LeaveMatch(); });
+    OnMatch("Multiplayer.ChangeGameVariant", [](Multiplayer& m, const OperationArgs&) { m.ChangeGameVariant(); });
+    OnMatch("Multiplayer.ChangeGameRules", [](Multiplayer& m, const OperationArgs&) { m.ChangeGameRules(); });
+    OnMatch("Multiplayer.OnChangeGameVariant", [](Multiplayer& m, const OperationArgs& a) { m.OnChangeGameVariant(a.Int(0, 1)); });
+    OnMatch("Multiplayer.OnGameRulesChanged", [](Multiplayer& m, const OperationArgs&) { m.OnGameRulesChanged(); });
+    OnMatch("Multiplayer.RematchRequest", [](Multiplayer& m, const OperationArgs&) { m.RematchRequest(); });
+    OnMatch("Multiplayer.SetMyParticipantReadyToPlay", [](Multiplayer& m, const OperationArgs&) { m.SetMyParticipantReadyToPlay(); });
+    OnMatch("Multiplayer.DifferentAppVersionNegativeButtonClicked",
+            [](Multiplayer& m, const OperationArgs&) { m.DifferentAppVersionNegativeButtonClicked(); });
+    OnMatch("Multiplayer.DifferentAppVersionPositiveButtonClicked",
+            [](Multiplayer& m, const OperationArgs&) { m.DifferentAppVersionPositiveButtonClicked(); });
+    OnSetup("MultiplayerGameSetupUI.Show", [](MultiplayerGameSetupUI& u, const OperationArgs&) { u.Show(); });
+    OnSetup("MultiplayerGameSetupUI.StartGame", [](MultiplayerGameSetupUI& u, const OperationArgs&) { u.StartGame(); });
+    OnSetup("MultiplayerGameSetupUI.ResetPlayer", [](MultiplayerGameSetupUI& u, const OperationArgs& a) { u.ResetPlayer(a.Int(0)); });
+    OnSetup("MultiplayerGameSetupUI.SetPlayerReady", [](MultiplayerGameSetupUI& u, const OperationArgs& a) { u.SetPlayerReady(a.Int(0)); });
+    OnSetup("MultiplayerGameSetupUI.PlayButtonClick", [](MultiplayerGameSetupUI& u, const OperationArgs&) { u.PlayButtonClick(); });
+    OnSetup("MultiplayerGameSetupUI.PlayToggleClicked", [](MultiplayerGameSetupUI& u, const OperationArgs& a) { u.PlayToggleClicked(a.Int(0)); });
+    OnSetup("MultiplayerGameSetupUI.PlayerNameOnEndEdit",
+            [](MultiplayerGameSetupUI& u, const OperationArgs& a) { u.PlayerNameOnEndEdit(a.Int(0)); });
+    OnSetup("MultiplayerGameSetupUI.ChangeMyParticipantColor",
+            [](MultiplayerGameSetupUI& u, const OperationArgs&) { u.ChangeMyParticipantColor(); });
+    OnSetup("MultiplayerGameSetupUI.OnColorPicked", [](MultiplayerGameSetupUI& u, const OperationArgs& a) { u.OnColorPicked(a.Int(0)); });
+}
+
+}  // namespace multiplayer
