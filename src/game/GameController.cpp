@@ -287,6 +287,8 @@ void GameController::StartGame() {
     IgnoreInput = false;
     mMoveEnabled = mAiMoveEnabled = mMustCapturePiece = false;
     mPly = 0;
+    mUndoPoints.clear();
+    mUndoSliding = false;
     mResultText.clear();
     gameState = GameState::Running;
     onGameStarted.Invoke();
@@ -360,6 +362,7 @@ void GameController::NextPlayer() {
     Player* p = CurrentPlayer();
     if (IsLocalPersonSeat(currentPlayerId)) {
         mMoveEnabled = true;
+        TakeUndoPoint();
     } else if (p && p->isAI) {
         mAiMoveEnabled = true;
         if (AIController* ai = AIController::Instance()) ai->AI();
@@ -529,6 +532,8 @@ void GameController::Clear() {
     currentPiece = nullptr;
     currentDotsPositions.clear();
     mMoveEnabled = mAiMoveEnabled = mMustCapturePiece = false;
+    mUndoPoints.clear();
+    mUndoSliding = false;
 }
 
 // ---- Remote seats ----
