@@ -10,6 +10,7 @@
 #include "engine/Math.h"
 #include "game/GameTypes.h"
 #include "rules/BoardTables.h"
+#include "rules/Game.h"
 
 namespace engine {
 struct Ray;
@@ -177,6 +178,9 @@ public:
     bool Undo();
     // Forgets every earlier undo point; the position now, if a person is to move, becomes the first.
     void RestartUndoHistory();
+    // Puts the pieces, finished seats and turn of `state` on the running game's board (the seats and
+    // rules already set up and started), `ply` actions in, and gives the seat to move its turn.
+    void ResumeAt(const rules::Game& state, int ply);
 
     void Awake() override;
     void Start() override;

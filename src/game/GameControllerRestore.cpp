@@ -52,6 +52,60 @@ void GameController::RestartUndoHistory() {
         TakeUndoPoint();
 }
 
+void GameController::ResumeAt(const rules::Game& state, int ply) {
+    Board* b = GetWorld().GetInstance<Board>();
+    if (!b || gameState != GameState::Running) return;
+    engine::World::Scope scope(GetWorld());
+    if (AIController* ai = AIController::Instance()) ai->Clear();
+    Deselect();
+    const rules::Position& pos = state.GetPosition();
+    for (int s = 1; s <= b->PlayersCount(); ++s) {
+        Player* p = b->GetPlayer(s);
+        if (!p) continue;
+        p->hasFinished = (state.FinishedSeats() & rules::SeatBit(s)) != 0;
+        for (Piece* piece : p->pieces) {
+            if (!piece) continue;
+            int point = pos.PiecePoint(s, piece->id);
+            piece->Init();
+            piece->SetColor(p->color);
+            piece->active = point != rules::NO_POINT;
+            piece->position = piece->oldPosition = piece->active ? point : -1;
+            if (!piece->active) {
+                piece->Object().SetTag("Untagged");
+                piece->Object().SetActive(false);
+                continue;
+            }
+            piece->worldPosition = b->GetDotWorldPosition(point);
+            piece->Object().SetPosition(piece->worldPosition);
+            piece->Object().SetActive(true);
+        }
+    }
+    mPly = ply;
+    currentPlayerId = state.CurrentSeat();
+    mMandatoryPieceId = state.MandatoryPieceId();
+    mMustCapturePiece = mMandatoryPieceId != 0;
+    mMoveEnabled = mAiMoveEnabled = false;
+    SetTurnText(currentPlayerId);
+    Player* seat = CurrentPlayer();
+    if (mMustCapturePiece && seat) {
+        if (Piece* piece = seat->GetPieceById(mMandatoryPieceId)) {
+            currentPiece = piece;
+            for (const rules::Capture& c : seat->GetCapturePositions(*piece)) currentDotsPositions.push_back(c.landing);
+            if (IsLocalPersonSeat(currentPlayerId)) {
+                HighlightPiece(*piece);
+                HighlightCurrentDots();
+            }
+        }
+    }
+    onTurnPassed.Invoke(currentPlayerId);
+    if (IsLocalPersonSeat(currentPlayerId)) mMoveEnabled = true;
+    else if (seat && seat->isAI) {
+        mAiMoveEnabled = true;
+        if (AIController* ai = AIController::Instance()) ai->AI();
+    }
+    RestartUndoHistory();
+}
+
 bool GameController::Undo() {
     if (!CanUndo()) return false;
     Board* b = GetWorld().GetInstance<Board>();
