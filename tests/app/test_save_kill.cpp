@@ -1,5 +1,6 @@
 // A running game killed with SIGKILL at random moments always leaves a save that loads, replays
-// legally and belongs to the game being played. Bounded: 30 kills, each 0.6 to 2 s after the start, with small frames so the game lasts.
+// legally and belongs to the game being played. Bounded: 30 kills, each within 1.5 s of the first
+// save (small frames make the game last).
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -45,7 +46,10 @@ TEST(SaveKill, EveryKillLeavesALoadableSaveOfTheSameGame) {
                     save.c_str(), "--script", script.c_str(), static_cast<char*>(nullptr));
             ::_exit(127);
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(600, 2000)(rng)));
+        // Once the game runs (its first save is there, at most 20 s), a random moment within 1.5 s.
+        for (int waited = 0; waited < 2000 && !fs::exists(save); ++waited)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::uniform_int_distribution<int>(0, 1500)(rng)));
         ::kill(pid, SIGKILL);
         int status = 0;
         ::waitpid(pid, &status, 0);
@@ -59,7 +63,7 @@ TEST(SaveKill, EveryKillLeavesALoadableSaveOfTheSameGame) {
             histories.push_back(out.history);
         }
     }
-    EXPECT_GE(loaded, 20) << "most kills come after the first turn";
+    EXPECT_EQ(loaded, 30) << "every kill comes after the first save";
     // The same seeded game every time: each save is a beginning of the longest one.
     auto longest = std::max_element(histories.begin(), histories.end(),
                                     [](const auto& a, const auto& b) { return a.size() < b.size(); });
