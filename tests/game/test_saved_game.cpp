@@ -96,6 +96,7 @@ TEST_F(SaveDir, EveryBadSaveIsMovedAsideWithOneLineAndNothingElseIsTouched) {
         {"an illegal history", illegal},
         {"a turn that does not follow", badTurn},
         {"too large", std::string(game::SavedGame::MAX_BYTES + 1, ' ')},
+        {"nested deeply", std::string(game::SavedGame::MAX_BYTES - 1, '[')},
     };
     for (const auto& [what, text] : cases) {
         fs::path file = dir / "game.json";
