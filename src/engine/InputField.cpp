@@ -210,6 +210,10 @@ void InputField::Awake() {
     UpdateDisplay();
 }
 
+void InputField::Update() {
+    if (mFocused && GetWorld().TouchKeyboard().Canceled()) DeactivateInputField();
+}
+
 void InputField::OnInteractableChanged() {
     if (!IsInteractable()) DeactivateInputField();
 }

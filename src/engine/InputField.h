@@ -63,6 +63,8 @@ public:
     void Click() override { ActivateInputField(); }
     void Awake() override;
     void OnDisable() override { DeactivateInputField(); }
+    // Escape on the keyboard cancels the edit: the field ends it as on a press elsewhere.
+    void Update() override;
 
     // Characters (code points) of a UTF-8 text.
     static size_t CharacterCount(std::string_view utf8);

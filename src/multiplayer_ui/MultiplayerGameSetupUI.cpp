@@ -190,6 +190,7 @@ void MultiplayerGameSetupUI::SetPlayerName(int player, const std::string& name) 
 }
 
 void MultiplayerGameSetupUI::SetPlayerColor(int player, int colorIndex, engine::Color color) {
+    if (player >= 1 && player <= 4) mColorIndex[player] = colorIndex;
     if (engine::GameObject* row = Row(player))
         if (engine::GameObject* button = row->Find("Color"))
             if (engine::GameObject* image = button->Child(0))

@@ -44,6 +44,8 @@ public:
     // The row group in use ("Players2" or "Players4"); null before Show.
     engine::GameObject* Rows() const { return mRows; }
     engine::GameObject* Row(int player) const;
+    // The palette index last shown on a row's colour button (0 before any), for automation.
+    int RowColorIndex(int player) const { return player >= 1 && player <= 4 ? mColorIndex[player] : 0; }
 
     void Awake() override;
     void OnEnable() override;
@@ -56,6 +58,7 @@ private:
     void SetUsable(engine::GameObject* o, bool usable);
     void SetToggle(int player, bool on, bool usable, bool grey);
     engine::GameObject* mRows = nullptr;
+    int mColorIndex[5] = {};
 };
 
 }  // namespace multiplayer_ui
