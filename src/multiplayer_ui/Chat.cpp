@@ -20,7 +20,7 @@ namespace multiplayer_ui {
 
 namespace {
 // Characters that fit on one line of the panel, to size each line before it is drawn.
-constexpr size_t CHARS_PER_ROW = 34;
+constexpr size_t CHARS_PER_ROW = 50;
 
 std::string Bounded(const std::string& text) {
     std::string safe = engine::RepairUtf8(text);
