@@ -126,6 +126,7 @@ void InputField::ActivateInputField() {
     if (auto* es = GetWorld().GetInstance<EventSystem>()) es->FocusField(*this);
     if (!CanClick()) return;  // that field's end-of-edit handler turned this one off
     mFocused = true;
+    mTextAtFocus = mText;
     GetWorld().TouchKeyboard().Open(mText, lineType == LineType::MultiLineNewline);
 }
 
@@ -211,7 +212,9 @@ void InputField::Awake() {
 }
 
 void InputField::Update() {
-    if (mFocused && GetWorld().TouchKeyboard().Canceled()) DeactivateInputField();
+    if (!mFocused || !GetWorld().TouchKeyboard().Canceled()) return;
+    Assign(mTextAtFocus, true);
+    DeactivateInputField();
 }
 
 void InputField::OnInteractableChanged() {

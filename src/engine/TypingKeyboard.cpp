@@ -16,14 +16,17 @@ void TypingKeyboard::Open(const std::string& text, bool multiline) {
 void TypingKeyboard::TakeFrameInput(Input& input) {
     if (!mVisible) return;
     std::string typed = RepairUtf8(input.TypedText());
-    for (char c : typed) {
+    for (size_t i = 0; i < typed.size();) {
+        size_t len = 1;
+        while (i + len < typed.size() && (static_cast<unsigned char>(typed[i + len]) & 0xC0) == 0x80) ++len;
+        unsigned char c = static_cast<unsigned char>(typed[i]);
         // Control characters would end up in a line other players see; a line break only by Return.
-        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) continue;
-        if (mText.size() >= MAX_TEXT_BYTES) break;
-        mText.push_back(c);
+        bool control = len == 1 && (c < 0x20 || c == 0x7F);
+        // Whole characters only, so the limit never cuts one in half.
+        if (mText.size() + len > MAX_TEXT_BYTES) break;
+        if (!control) mText.append(typed, i, len);
+        i += len;
     }
-    // A cut in the middle of a character at the byte limit must not leave half of it.
-    mText = RepairUtf8(mText);
     for (int i = 0; i < input.BackspaceCount() && !mText.empty(); ++i) {
         size_t end = mText.size() - 1;
         while (end > 0 && (static_cast<unsigned char>(mText[end]) & 0xC0) == 0x80) --end;

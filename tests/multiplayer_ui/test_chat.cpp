@@ -4,6 +4,8 @@
 #include "engine/ClickTrigger.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
+#include "engine/InputField.h"
+#include "multiplayer_ui/MultiplayerGameSetupUI.h"
 #include "engine/RectTransform.h"
 #include "engine/ScrollRect.h"
 #include "engine/Services.h"
@@ -190,6 +192,29 @@ TEST_F(ChatTest, LeavingTheMatchClearsTheChat) {
     Frames(2);
     EXPECT_STREQ(chat->State(), "hidden");
     EXPECT_TRUE(chat->Lines().empty());
+}
+
+TEST_F(ChatTest, EscapeInANameFieldCancelsTheEditOnly) {
+    engine::InputField* field = nullptr;
+    std::string before;
+    {
+        auto s = Scope();
+        field = multiplayer_ui::MultiplayerGameSetupUI::Instance()->Row(1)->Find("NameInputField")->GetComponent<engine::InputField>();
+        before = field->Text();
+        field->ActivateInputField();
+        ASSERT_TRUE(field->IsFocused());
+    }
+    In().QueueText("Zed");
+    Frames(1);
+    In().QueueEscape();
+    Frames(2);
+    auto s = Scope();
+    EXPECT_FALSE(field->IsFocused());
+    EXPECT_NE(field->Text().find(before), std::string::npos);
+    EXPECT_EQ(field->Text().find("Zed"), std::string::npos);
+    EXPECT_EQ(m->MyParticipant()->name, "me");
+    EXPECT_TRUE(multiplayer_ui::MultiplayerGameSetupUI::Instance()->panel->ActiveSelf());
+    EXPECT_EQ(m->state, MP::State::Connected);
 }
 
 }  // namespace
