@@ -28,6 +28,7 @@
 #include "services/GameManager.h"
 #include "ui/Toast.h"
 #include "ui/UIController.h"
+#include "ui/MenuScreens.h"
 
 namespace app {
 
@@ -111,6 +112,7 @@ void RegisterAll() {
         });
         RegisterDumpSection("camera", [](engine::World& w) { return DumpCamera(w); });
         RegisterAdsAndNet();
+        ui::RegisterMenuScreens();
         RegisterMenuDumpSections();
         RegisterDumpSection("computer", [](engine::World&) {
             game::AIController* ai = game::AIController::Instance();

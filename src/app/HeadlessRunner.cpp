@@ -57,6 +57,17 @@ bool ParseFloat(const std::string& s, float& v) {
     return in && in.peek() == EOF && std::isfinite(v);
 }
 
+// The focus keys of the `key` command, by name.
+const engine::NavKey* NavKeyNamed(const std::string& name) {
+    static const std::pair<const char*, engine::NavKey> KEYS[] = {
+        {"tab", engine::NavKey::Tab},     {"backtab", engine::NavKey::BackTab}, {"up", engine::NavKey::Up},
+        {"down", engine::NavKey::Down},   {"left", engine::NavKey::Left},       {"right", engine::NavKey::Right},
+        {"return", engine::NavKey::Return}, {"space", engine::NavKey::Space}};
+    for (const auto& [n, k] : KEYS)
+        if (name == n) return &k;
+    return nullptr;
+}
+
 // A word of the script quoted in a message, cut so that one long line cannot flood the terminal.
 std::string Shorten(const std::string& word) {
     constexpr size_t MAX_QUOTED = 60;
@@ -80,7 +91,8 @@ std::string CheckArguments(const ScriptCommand& c) {
         if (!ParseFloat(a[0], f) || f < 0 || f > MAX_WAIT_SECONDS)
             return "wait needs a number of seconds from 0 to " + std::to_string(static_cast<int>(MAX_WAIT_SECONDS));
     } else if (c.verb == "key") {
-        if (a[0] != "escape" && a[0] != "back") return "unknown key \"" + Shorten(a[0]) + "\" (known: escape)";
+        if (a[0] != "escape" && a[0] != "back" && !NavKeyNamed(a[0]))
+            return "unknown key \"" + Shorten(a[0]) + "\" (known: escape, tab, backtab, up, down, left, right, return, space)";
     } else if (c.verb == "tap" || c.verb == "mousedown" || c.verb == "mousemove" || c.verb == "mouseup") {
         for (const auto& s : a)
             if (!ParseFloat(s, f)) return c.verb + " needs two pixel coordinates X Y";
@@ -279,7 +291,9 @@ bool HeadlessRunner::Execute(const ScriptCommand& c, std::string& reason) {
             RunFrames(1);
         }
     } else if (c.verb == "key") {
-        input.QueueEscape();
+        if (c.args[0] == "return") input.QueueReturn();
+        else if (const engine::NavKey* k = NavKeyNamed(c.args[0])) input.QueueNavKey(*k);
+        else input.QueueEscape();
         RunFrames(1);
     } else if (c.verb == "tap") {
         engine::Vector2 p{num(0), num(1)};

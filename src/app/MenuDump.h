@@ -3,7 +3,8 @@
 namespace app {
 
 // The dump sections of the way into a game: "prefs" (the whole preference store) and
-// "colorPicker" (which picker is open, its choice and the rows it refuses).
+// "colorPicker" (which picker is open, its choice and the rows it refuses); then those of the
+// settings screen ("settings") and of the keyboard focus ("focus").
 void RegisterMenuDumpSections();
 
 }  // namespace app

@@ -32,6 +32,8 @@ CameraProjection Camera::Projection() const {
     float roll = Object().Roll() * DEG2RAD;
     p.cosRoll = std::cos(roll);
     p.sinRoll = std::sin(roll);
+    p.cosTilt = std::cos(tilt * DEG2RAD);
+    p.sinTilt = std::sin(tilt * DEG2RAD);
     p.orthographic = orthographic;
     p.screenWidth = ScreenExtent(s.width);
     p.screenHeight = ScreenExtent(s.height);
@@ -44,7 +46,7 @@ CameraProjection Camera::Projection() const {
 
 Ray Camera::ScreenPointToRay(Vector2 screen) const {
     CameraProjection p = Projection();
-    if (orthographic) return {p.ScreenToWorldPoint({screen.x, screen.y, nearClipPlane}), {0, 0, 1}};
+    if (orthographic) return {p.ScreenToWorldPoint({screen.x, screen.y, nearClipPlane}), p.Forward().Normalized()};
     Vector3 through = p.ScreenToWorldPoint({screen.x, screen.y, 1});
     return {p.position, (through - p.position).Normalized()};
 }

@@ -17,6 +17,8 @@ struct Ray {
 struct CameraProjection {
     Vector3 position;
     float cosRoll = 1, sinRoll = 0;
+    // The pitch of a tilted camera: its view axis leans from the depth axis towards its up.
+    float cosTilt = 1, sinTilt = 0;
     bool orthographic = true;
     // Half the visible extent: world units (orthographic) or per unit of depth (perspective).
     float halfWidth = 1, halfHeight = 1;
@@ -24,13 +26,17 @@ struct CameraProjection {
     float pixelsPerUnitX = 1, pixelsPerUnitY = 1;  // screen pixels per view unit (at depth 1 if perspective)
 
     Vector3 WorldToView(Vector3 world) const {
-        float dx = world.x - position.x, dy = world.y - position.y;
-        return {dx * cosRoll + dy * sinRoll, -dx * sinRoll + dy * cosRoll, world.z - position.z};
+        float dx = world.x - position.x, dy = world.y - position.y, dz = world.z - position.z;
+        float y = -dx * sinRoll + dy * cosRoll;
+        return {dx * cosRoll + dy * sinRoll, y * cosTilt - dz * sinTilt, y * sinTilt + dz * cosTilt};
     }
     Vector3 ViewToWorld(Vector3 view) const {
-        return {position.x + view.x * cosRoll - view.y * sinRoll,
-                position.y + view.x * sinRoll + view.y * cosRoll, position.z + view.z};
+        float y = view.y * cosTilt + view.z * sinTilt, z = -view.y * sinTilt + view.z * cosTilt;
+        return {position.x + view.x * cosRoll - y * sinRoll, position.y + view.x * sinRoll + y * cosRoll,
+                position.z + z};
     }
+    // The world direction the camera looks along.
+    Vector3 Forward() const { return ViewToWorld({0, 0, 1}) - position; }
     // Pixel position of a world point; a perspective camera divides by the depth (kept away from 0).
     Vector2 WorldToScreen(Vector3 world) const {
         Vector3 v = WorldToView(world);
@@ -40,7 +46,7 @@ struct CameraProjection {
     }
     Vector3 WorldToScreenPoint(Vector3 world) const {
         Vector2 s = WorldToScreen(world);
-        return {s.x, s.y, world.z - position.z};
+        return {s.x, s.y, WorldToView(world).z};
     }
     // screen.z is the depth in front of the camera.
     Vector3 ScreenToWorldPoint(Vector3 screen) const {
@@ -61,7 +67,8 @@ struct CameraProjection {
     }
 };
 
-// The view of the world: it looks along +z from its object's position, rolled with its object.
+// The view of the world: it looks along +z from its object's position, rolled with its object and
+// optionally tilted (pitched towards its up) by `tilt`.
 // Orthographic: orthographicSize is half the visible height in world units.
 // Perspective: fieldOfView is the vertical angle in degrees.
 class Camera : public Component {
@@ -71,6 +78,8 @@ public:
     float fieldOfView = 60;
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000;
+    // Degrees the view leans from straight down the depth axis towards the camera's up (0: flat).
+    float tilt = 0;
     Color backgroundColor{0.1f, 0.1f, 0.12f, 1};
 
     // The main camera of a world is the first active one tagged "MainCamera", else the first active one.

@@ -4,11 +4,13 @@
 #include <cmath>
 
 #include "engine/Camera.h"
+#include "engine/Canvas.h"
 #include "engine/EventSystem.h"
 #include "engine/GameObject.h"
 #include "engine/Image.h"
 #include "engine/InputField.h"
 #include "engine/Particles.h"
+#include "engine/RectTransform.h"
 #include "engine/Sprite.h"
 #include "engine/Text.h"
 #include "engine/World.h"
@@ -595,6 +597,8 @@ bool Overlaps(const DrawRect& a, const DrawRect& b, float margin = 0) {
 
 }  // namespace
 
+constexpr Color FOCUS_RING_COLOR{1.0f, 0.79f, 0.16f, 1};
+
 struct DrawListBuilder {
     World& world;
     DrawList& list;
@@ -634,7 +638,7 @@ struct DrawListBuilder {
     void DrawSprite(const SpriteRenderer& s) {
         const GameObject& o = s.Object();
         Vector3 origin = o.TransformPoint({0, 0, 0});
-        float depth = origin.z - projection.position.z;
+        float depth = projection.WorldToView(origin).z;
         if (!InDepthRange(depth)) return;
         // The camera only rolls, so a flat sprite keeps one depth and maps to the screen affinely.
         Vector2 s0 = ToScreen(origin);
@@ -671,12 +675,18 @@ struct DrawListBuilder {
             float soft = DrawList::FEATHER + 0.12f * spritePx * strength;
             DrawShape(s, s0 + shadowOffset, ax, ay, shadow, soft, true);
         }
-        DrawShape(s, s0, ax * grow, ay * grow, s.color, DrawList::FEATHER, false);
+        // Under a tilted or perspective camera a long line or outline is not affine over its
+        // length: its points go through the projection itself.
+        const GameObject* exact = (!projection.orthographic || projection.sinTilt != 0) && lift <= 1e-3f ? &o : nullptr;
+        DrawShape(s, s0, ax * grow, ay * grow, s.color, DrawList::FEATHER, false, exact);
     }
 
     void DrawShape(const SpriteRenderer& s, Vector2 o, Vector2 ax, Vector2 ay, Color c, float feather,
-                   bool shadow) {
-        auto map = [&](Vector2 l) { return o + ax * l.x + ay * l.y; };
+                   bool shadow, const GameObject* exact = nullptr) {
+        auto map = [&](Vector2 l) {
+            if (exact && !s.flipX && !s.flipY) return ToScreen(exact->TransformPoint({l.x, l.y, 0}));
+            return o + ax * l.x + ay * l.y;
+        };
         float hx = std::abs(s.size.x) * 0.5f, hy = std::abs(s.size.y) * 0.5f;
         switch (s.shape) {
             case SpriteRenderer::Shape::Circle:
@@ -720,7 +730,7 @@ struct DrawListBuilder {
         DrawRect area = ScreenArea();
         for (const ParticleBurst* b : list.mBursts) {
             for (const Particle& p : b->Particles()) {
-                float depth = p.position.z - projection.position.z;
+                float depth = projection.WorldToView(p.position).z;
                 if (!InDepthRange(depth)) continue;
                 Vector2 c = ToScreen(p.position);
                 float r = 0.5f * p.size * projection.PixelsPerUnit(depth);
@@ -758,6 +768,23 @@ struct DrawListBuilder {
                 DrawBareFieldText(*field, *g, r);
         }
         if (clipped) list.PopClip();
+        DrawFocusRing(canvas, scale);
+    }
+
+    // The control that has the keyboard focus gets a bright frame, so a keyboard player sees it.
+    void DrawFocusRing(const Canvas& canvas, float scale) {
+        auto* events = world.GetInstance<EventSystem>();
+        GameObject* focused = events && events->FocusVisible() ? events->CurrentSelected() : nullptr;
+        if (!focused || !focused->ActiveInHierarchy() || focused->GetComponentInParent<Canvas>() != &canvas) return;
+        auto* rect = focused->GetComponent<RectTransform>();
+        if (!rect) return;
+        DrawRect r = ToDraw(rect->ScreenRect());
+        float gap = 6 * scale, w = std::max(3.0f, 7 * scale);
+        DrawRect o{r.x - gap - w, r.y - gap - w, r.width + 2 * (gap + w), r.height + 2 * (gap + w)};
+        list.AddRect({o.x, o.y, o.width, w}, FOCUS_RING_COLOR);
+        list.AddRect({o.x, o.y + o.height - w, o.width, w}, FOCUS_RING_COLOR);
+        list.AddRect({o.x, o.y + w, w, o.height - 2 * w}, FOCUS_RING_COLOR);
+        list.AddRect({o.x + o.width - w, o.y + w, w, o.height - 2 * w}, FOCUS_RING_COLOR);
     }
 
     void DrawImage(const Image& image, DrawRect r, float scale) {

@@ -1,11 +1,13 @@
 #include "engine/EventSystem.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
 #include "engine/Canvas.h"
 #include "engine/Graphic.h"
+#include "engine/Input.h"
 #include "engine/InputField.h"
 #include "engine/RectTransform.h"
 #include "engine/ScrollRect.h"
@@ -149,8 +151,11 @@ void EventSystem::OnDisable() {
 void EventSystem::Update() {
     if (GetWorld().GetInstance<EventSystem>() != this) return;
     const Input& in = GetWorld().GetInput();
-    // Keys first: text typed before a press that ends the edit belongs to the field.
+    // Keys first: text typed before a press that ends the edit belongs to the field. The Return
+    // that ends an edit is the field's, not a press of the focused control.
+    bool editing = FocusedField() != nullptr;
     ProcessKeyboard(in);
+    if (!editing) ProcessNavigation(in);
     ProcessPointer(in);
     ProcessWheel(in);
     ProcessHover(in);
@@ -206,6 +211,7 @@ void EventSystem::ProcessPointer(const Input& in) {
 }
 
 void EventSystem::Press(Vector2 position, bool touch, int fingerId) {
+    mFocusVisible = false;
     Graphic* hit = RaycastTopGraphic(position);
     GameObject* hitObject = hit ? &hit->Object() : nullptr;
     UiBehaviour* handler = HandlerFor(hitObject);
@@ -303,6 +309,192 @@ void EventSystem::ProcessHover(const Input& in) {
         mHover.Set(HandlerAt(in.MousePosition()));
     else
         mHover.Set(nullptr);
+}
+
+// ---- Keyboard focus ----
+
+namespace {
+struct NavEntry {
+    Selectable* selectable;
+    Rect rect;
+};
+
+Vector2 CentreOf(const Rect& r) { return {r.x + r.width * 0.5f, r.y + r.height * 0.5f}; }
+
+// Reading order: rows from the top, each left to right. A control joins the row above when its
+// centre lies within half the lower height of that row's first control.
+void SortInReadingOrder(std::vector<NavEntry>& entries) {
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const NavEntry& a, const NavEntry& b) { return CentreOf(a.rect).y > CentreOf(b.rect).y; });
+    for (size_t start = 0; start < entries.size();) {
+        size_t end = start + 1;
+        const Rect& first = entries[start].rect;
+        while (end < entries.size() &&
+               CentreOf(first).y - CentreOf(entries[end].rect).y <= std::min(first.height, entries[end].rect.height) * 0.5f)
+            ++end;
+        std::stable_sort(entries.begin() + static_cast<std::ptrdiff_t>(start),
+                         entries.begin() + static_cast<std::ptrdiff_t>(end),
+                         [](const NavEntry& a, const NavEntry& b) { return CentreOf(a.rect).x < CentreOf(b.rect).x; });
+        start = end;
+    }
+}
+}  // namespace
+
+// Where a control stands for the focus keys: a list's controls where they stand unscrolled, so that
+// the order and the neighbours of a list do not change as it scrolls.
+Rect EventSystem::NavRect(const Selectable& s) {
+    auto* rect = s.Object().GetComponent<RectTransform>();
+    Rect r = rect ? rect->ScreenRect() : Rect{};
+    ScrollRect* list = ScrollRectFor(&s.Object());
+    RectTransform* content = list ? list->Content() : nullptr;
+    if (content) {
+        float scale = content->ScaleFactor();
+        r.x -= content->anchoredPosition.x * scale;
+        r.y -= content->anchoredPosition.y * scale;
+    }
+    return r;
+}
+
+// A control scrolled out of its list's view is still within reach while the list itself is: the
+// list scrolls to it when it takes the focus.
+bool EventSystem::InReachableList(GameObject& o) const {
+    ScrollRect* list = ScrollRectFor(&o);
+    RectTransform* view = list ? list->ViewRectTransform() : nullptr;
+    if (!view) return false;
+    GameObject* top = RaycastTop(CentreOf(view->ScreenRect()));
+    for (; top; top = top->Parent())
+        if (top == &list->Object()) return true;
+    return false;
+}
+
+void EventSystem::ScrollIntoView(GameObject& o) {
+    ScrollRect* list = ScrollRectFor(&o);
+    RectTransform* view = list ? list->ViewRectTransform() : nullptr;
+    RectTransform* content = list ? list->Content() : nullptr;
+    auto* rect = o.GetComponent<RectTransform>();
+    if (!view || !content || !rect || !list->vertical) return;
+    Rect v = view->ScreenRect(), t = rect->ScreenRect();
+    float scale = view->ScaleFactor();
+    if (!(scale > 0)) return;
+    float margin = 12 * scale, dy = 0;
+    if (t.y + t.height > v.y + v.height) dy = (v.y + v.height) - (t.y + t.height) - margin;
+    else if (t.y < v.y) dy = v.y - t.y + margin;
+    content->anchoredPosition.y += dy / scale;
+}
+
+std::vector<Selectable*> EventSystem::NavigableSelectables() const {
+    std::vector<NavEntry> entries;
+    std::vector<UiGraphicEntry> graphics;
+    const ScreenInfo& screen = GetWorld().Screen();
+    Rect area{0, 0, static_cast<float>(screen.width), static_cast<float>(screen.height)};
+    for (Canvas* canvas : Canvas::RootCanvases(GetWorld())) {
+        graphics.clear();
+        canvas->CollectGraphics(graphics);
+        for (const UiGraphicEntry& e : graphics) {
+            auto* s = e.graphic->Object().GetComponentInParent<Selectable>();
+            if (!s || !s->IsInteractable() || !s->IsActiveAndEnabled()) continue;
+            // Text fields take the keyboard themselves; a press gives them the focus.
+            if (dynamic_cast<InputField*>(s)) continue;
+            bool seen = false;
+            for (const NavEntry& n : entries) seen |= n.selectable == s;
+            auto* rect = s->Object().GetComponent<RectTransform>();
+            if (seen || !rect) continue;
+            Rect r = rect->ScreenRect();
+            Vector2 c = CentreOf(r);
+            if ((!area.Contains(c) || PressTargetAt(c) != &s->Object()) && !InReachableList(s->Object())) continue;
+            entries.push_back({s, NavRect(*s)});
+        }
+    }
+    SortInReadingOrder(entries);
+    std::vector<Selectable*> out;
+    out.reserve(entries.size());
+    for (const NavEntry& n : entries) out.push_back(n.selectable);
+    return out;
+}
+
+void EventSystem::MoveFocus(NavKey key) {
+    MoveFocusAmong(key);
+    if (GameObject* o = CurrentSelected()) ScrollIntoView(*o);
+}
+
+void EventSystem::MoveFocusAmong(NavKey key) {
+    std::vector<Selectable*> all = NavigableSelectables();
+    mFocusVisible = true;
+    if (all.empty()) return;
+    Selectable* current = mSelected.Get();
+    auto at = std::find(all.begin(), all.end(), current);
+    if (at == all.end()) {
+        // Nothing reachable had the focus: the first control (the last for Shift+Tab) takes it.
+        SetSelected(&(key == NavKey::BackTab ? all.back() : all.front())->Object());
+        return;
+    }
+    size_t i = static_cast<size_t>(at - all.begin());
+    if (key == NavKey::Tab) {
+        SetSelected(&all[(i + 1) % all.size()]->Object());
+        return;
+    }
+    if (key == NavKey::BackTab) {
+        SetSelected(&all[(i + all.size() - 1) % all.size()]->Object());
+        return;
+    }
+    Vector2 dir = key == NavKey::Up ? Vector2{0, 1} : key == NavKey::Down ? Vector2{0, -1}
+                : key == NavKey::Left ? Vector2{-1, 0} : Vector2{1, 0};
+    auto rectOf = [](Selectable* s) { return NavRect(*s); };
+    Rect here = rectOf(current);
+    Vector2 from = CentreOf(here);
+    bool vertical = key == NavKey::Up || key == NavKey::Down;
+    // A control in line with this one (sharing its row, or its column) comes first, the nearest;
+    // otherwise the one lying most nearly ahead.
+    auto inLine = [&](const Rect& r) {
+        return vertical ? r.x < here.x + here.width && here.x < r.x + r.width
+                        : r.y < here.y + here.height && here.y < r.y + r.height;
+    };
+    // Otherwise the nearest row (or column) ahead, and in it the control least off to the side.
+    Selectable* best = nullptr;
+    bool bestInLine = false;
+    float bestAlong = 0, bestAcross = 0, bestExtent = 0;
+    for (Selectable* s : all) {
+        if (s == current) continue;
+        Rect r = rectOf(s);
+        Vector2 d = CentreOf(r) - from;
+        float along = d.x * dir.x + d.y * dir.y;
+        if (along <= 1) continue;
+        float across = std::abs(d.x * dir.y - d.y * dir.x);
+        float extent = vertical ? r.height : r.width;
+        bool line = inLine(r);
+        bool better;
+        if (!best || line != bestInLine) better = !best || line;
+        else if (std::abs(along - bestAlong) > std::min(extent, bestExtent) * 0.5f) better = along < bestAlong;
+        else better = across < bestAcross;
+        if (better) {
+            best = s;
+            bestInLine = line;
+            bestAlong = along;
+            bestAcross = across;
+            bestExtent = extent;
+        }
+    }
+    // At the edge in that direction: up and left step back, down and right on, in reading order.
+    if (!best) best = (key == NavKey::Up || key == NavKey::Left) ? all[(i + all.size() - 1) % all.size()]
+                                                                 : all[(i + 1) % all.size()];
+    SetSelected(&best->Object());
+}
+
+void EventSystem::ProcessNavigation(const Input& in) {
+    if (!in.AnyNavKeyDown() || FocusedField()) return;
+    bool press = in.GetNavKeyDown(NavKey::Return) || in.GetNavKeyDown(NavKey::Space);
+    for (NavKey k : {NavKey::Tab, NavKey::BackTab, NavKey::Up, NavKey::Down, NavKey::Left, NavKey::Right})
+        if (in.GetNavKeyDown(k)) MoveFocus(k);
+    if (!press) return;
+    Selectable* s = mSelected.Get();
+    std::vector<Selectable*> all = NavigableSelectables();
+    if (!s || std::find(all.begin(), all.end(), s) == all.end()) {
+        // A press with nothing focused shows where the focus is instead of pressing blindly.
+        MoveFocus(NavKey::Tab);
+        return;
+    }
+    mFocusVisible = true;
+    s->Click();
 }
 
 }  // namespace engine

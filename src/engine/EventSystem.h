@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/Math.h"
 #include "engine/UiBehaviour.h"
 
@@ -7,6 +9,7 @@ namespace engine {
 
 class Graphic;
 class Input;
+enum class NavKey;
 class InputField;
 class ScrollRect;
 class Selectable;
@@ -43,6 +46,14 @@ public:
     void SetSelected(GameObject* object);
     InputField* FocusedField() const;
 
+    // Keyboard focus: Tab, Shift+Tab and the arrows move the selection among the controls a press
+    // could reach now (interactable, on screen, not covered by a dialog), Return and Space press
+    // it. The focus is shown (FocusVisible) from the first focus key until the next pointer press.
+    bool FocusVisible() const { return mFocusVisible && CurrentSelected() && CurrentSelected()->ActiveInHierarchy(); }
+    // The reachable controls in reading order: top to bottom, then left to right.
+    std::vector<Selectable*> NavigableSelectables() const;
+    void MoveFocus(NavKey key);
+
     // For the selectables' visual state.
     GameObject* PressedObject() const;
     bool IsPressing(const GameObject& object) const;  // pressed and the pointer still over it
@@ -73,6 +84,11 @@ private:
     };
 
     void ProcessKeyboard(const Input& in);
+    void ProcessNavigation(const Input& in);
+    void MoveFocusAmong(NavKey key);
+    bool InReachableList(GameObject& o) const;
+    static Rect NavRect(const Selectable& s);
+    void ScrollIntoView(GameObject& o);
     void ProcessPointer(const Input& in);
     void ProcessWheel(const Input& in);
     void ProcessHover(const Input& in);
@@ -87,6 +103,7 @@ private:
     UiLink<UiBehaviour> mHover;
     UiLink<Selectable> mSelected;
     UiLink<InputField> mFocused;
+    bool mFocusVisible = false;
 };
 
 }  // namespace engine

@@ -61,6 +61,10 @@ void Input::BeginFrame() {
     mPendingBackspaces = 0;
     mReturnDown = mPendingReturn;
     mPendingReturn = false;
+    for (int i = 0; i < static_cast<int>(NavKey::Count); ++i) {
+        mNavDown[i] = mPendingNav[i];
+        mPendingNav[i] = false;
+    }
 
     // Touches: fingers that ended last frame go; the others are stationary unless told otherwise.
     std::erase_if(mTouches, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
@@ -89,6 +93,12 @@ void Input::BeginFrame() {
         else it->phase = it->deltaPosition == Vector2{} ? TouchPhase::Stationary : TouchPhase::Moved;
     }
     mPendingTouches = std::move(later);
+}
+
+bool Input::AnyNavKeyDown() const {
+    for (bool down : mNavDown)
+        if (down) return true;
+    return false;
 }
 
 }  // namespace engine

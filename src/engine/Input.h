@@ -10,6 +10,9 @@ namespace engine {
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
+// The keys that move and press the keyboard focus of the interface. BackTab is Shift+Tab.
+enum class NavKey { Tab, BackTab, Up, Down, Left, Right, Return, Space, Count };
+
 struct Touch {
     int fingerId = 0;
     TouchPhase phase = TouchPhase::Began;
@@ -42,6 +45,8 @@ public:
     const std::string& TypedText() const { return mTypedText; }
     int BackspaceCount() const { return mBackspaces; }
     bool ReturnDown() const { return mReturnDown; }
+    bool GetNavKeyDown(NavKey key) const { return mNavDown[static_cast<int>(key)]; }
+    bool AnyNavKeyDown() const;
 
     // Feeding (what the backends and the headless runner use); takes effect at the next BeginFrame.
     void QueueMouseMove(Vector2 position);
@@ -50,7 +55,11 @@ public:
     void QueueEscape() { mPendingEscape = true; }
     void QueueText(std::string_view utf8) { mPendingText += utf8; }
     void QueueBackspace() { ++mPendingBackspaces; }
-    void QueueReturn() { mPendingReturn = true; }
+    void QueueReturn() {
+        mPendingReturn = true;
+        QueueNavKey(NavKey::Return);
+    }
+    void QueueNavKey(NavKey key) { mPendingNav[static_cast<int>(key)] = true; }
     // A finger's position for the next frame; phase derives from what the finger did before.
     void QueueTouch(int fingerId, Vector2 position);
     void QueueTouchEnd(int fingerId, Vector2 position, bool canceled = false);
@@ -75,6 +84,7 @@ private:
     std::string mTypedText;
     int mBackspaces = 0;
     bool mReturnDown = false;
+    bool mNavDown[static_cast<int>(NavKey::Count)] = {};
 
     struct PendingButton {
         int button;
@@ -89,6 +99,7 @@ private:
     std::string mPendingText;
     int mPendingBackspaces = 0;
     bool mPendingReturn = false;
+    bool mPendingNav[static_cast<int>(NavKey::Count)] = {};
 };
 
 }  // namespace engine

@@ -38,6 +38,8 @@ class ITextShare {
 public:
     virtual ~ITextShare() = default;
     virtual bool ShareText(const std::string& subject, const std::string& text) = 0;
+    // True where sharing only puts the text on the clipboard, so the game tells the player so.
+    virtual bool CopiesToClipboard() const { return false; }
 };
 
 // Ends the application (closes the window on the desktop).
@@ -113,6 +115,9 @@ public:
         shared.push_back({subject, text});
         return true;
     }
+    // Stands in for the desktop's clipboard by default.
+    bool CopiesToClipboard() const override { return clipboard; }
+    bool clipboard = true;
     struct Shared {
         std::string subject, text;
     };

@@ -7,6 +7,7 @@
 #include "engine/World.h"
 #include "game/Board.h"
 #include "game/GameController.h"
+#include "game/GameSettings.h"
 #include "game/Piece.h"
 #include "game/Player.h"
 #include "services/Error.h"
@@ -121,7 +122,7 @@ void AIController::AI() {
 }
 
 engine::Routine AIController::AIMove(bool delayed) {
-    if (delayed) co_await engine::Wait::Seconds(GameController::AI_DELAY);
+    if (delayed) co_await engine::Wait::Seconds(GameController::AI_DELAY * GameSettings::DurationScale(true));
     // A level that searches may need longer than the pause; the frames go on meanwhile.
     if (mThinking) co_await engine::Wait::Until([this] { return !mThinking || mThinking->done.load(); });
     if (!AIMovePiece()) services::Error("AIController", "AIMove", "no-move-possible");

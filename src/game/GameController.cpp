@@ -13,7 +13,9 @@
 #include "game/AIController.h"
 #include "game/Board.h"
 #include "game/MatchLink.h"
+#include "game/GameSettings.h"
 #include "game/Palette.h"
+#include "game/PieceStyle.h"
 #include "game/Piece.h"
 #include "game/Player.h"
 #include "ads/Ads.h"
@@ -25,6 +27,7 @@
 #include "ui/GameUI.h"
 #include "ui/ScreenUtil.h"
 #include "presentation/CameraController.h"
+#include "presentation/CameraView.h"
 #include "presentation/FireworkSpawner.h"
 #include "presentation/Flashing.h"
 
@@ -144,6 +147,7 @@ void GameController::InitCamera() {
         gm->cameraStartOrthographicSize = size;
         gm->cameraOffset = position;
     }
+    presentation::ApplyCameraView(*cam, cameraView == CameraView::ThreeDimensional);
     // The camera controller takes these as its new start when it exists.
     if (auto* reset = engine::OperationRegistry::Find("CameraController.Reset")) (*reset)(cam->Object(), {});
     // Colours the player chose on the rule panel win over the variant's own, in every set-up.
@@ -259,7 +263,19 @@ void GameController::SetTurnText(int seat) {
     if (ui::GameUI* g = ui::GameUI::Instance()) g->SetPlayerTurnText(mTurnText);
 }
 
+void GameController::ApplyStoredSettings() {
+    engine::World::Scope scope(GetWorld());
+    cameraView = GameSettings::CameraView() == 2 ? CameraView::ThreeDimensional : CameraView::TwoDimensional;
+    pieceType = static_cast<PieceType>(GameSettings::PieceType() - 1);
+    Board* b = TheBoard();
+    for (int s = 1; b && s <= b->PlayersCount(); ++s)
+        if (Player* p = b->GetPlayer(s))
+            for (Piece* piece : p->pieces)
+                if (piece) PieceStyle::Apply(*piece, static_cast<int>(pieceType) + 1);
+}
+
 void GameController::StartGame() {
+    ApplyStoredSettings();
     InitCamera();
     if (Board* b = TheBoard()) b->Init();
     if (engine::Camera* cam = GetWorld().MainCamera())

@@ -118,6 +118,8 @@ public:
     engine::Routine GameDrawnAnimation(float delay);
     // The camera set-up arrives with the camera controller; until then the scene's camera stays.
     void InitCamera();
+    // The settings screen's board view and piece style, read at each game start.
+    void ApplyStoredSettings();
 
     // Seats.
     Player* GetPlayer(int playerId) const;

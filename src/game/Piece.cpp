@@ -7,6 +7,8 @@
 #include "engine/Sprite.h"
 #include "engine/World.h"
 #include "game/GameController.h"
+#include "game/GameSettings.h"
+#include "game/Player.h"
 #include "ui/GameUI.h"
 
 namespace game {
@@ -30,6 +32,13 @@ float Rise(float progress) {
 }
 
 GameController* Controller() { return GameController::Instance(); }
+
+// The settings' speed for a move of the seat now playing: a capture and a forfeiture belong to it.
+float MoverDurationScale() {
+    GameController* gc = Controller();
+    Player* p = gc ? gc->CurrentPlayer() : nullptr;
+    return GameSettings::DurationScale(p && p->isAI);
+}
 }  // namespace
 
 void Piece::Awake() {
@@ -66,7 +75,8 @@ void Piece::Move(const std::vector<engine::Vector3>& worldPositions, int newPosi
     position = newPosition;
     if (worldPositions.empty()) return;
     worldPosition = worldPositions.back();
-    StartCoroutine(MoveAnimation(worldPositions, GameController::PIECE_MOVE_DURATION, capturePosition, sound));
+    StartCoroutine(MoveAnimation(worldPositions, GameController::PIECE_MOVE_DURATION * MoverDurationScale(),
+                                 capturePosition, sound));
 }
 
 engine::Routine Piece::MoveAnimation(std::vector<engine::Vector3> positions, float duration, int capturePosition,
@@ -119,9 +129,10 @@ engine::Routine Piece::CapturedAnimation(bool sound) {
         if (GameController* gc = Controller()) gc->PlaySound(GameController::AUDIO_PIECE_CAPTURE, 1);
     engine::Vector3 start = Object().Position();
     engine::Vector3 target = playerId == 1 ? CAPTURED_TARGET_UP : CAPTURED_TARGET_DOWN;
+    const float duration = CAPTURE_DURATION * MoverDurationScale();
     float progress = 0;
     for (;;) {
-        progress += world.Time().DeltaTime() / CAPTURE_DURATION;
+        progress += world.Time().DeltaTime() / duration;
         Object().SetPosition(start + (target - start) * std::clamp(progress, 0.0f, 1.0f));
         if (SquaredDistance(Object().Position(), target) < ARRIVAL_EPSILON) break;
         co_await engine::Wait::NextFrame();
@@ -147,14 +158,15 @@ engine::Routine Piece::ForfeitureAnimation(engine::Vector3 endPosition) {
     co_await engine::Wait::NextFrame();
     SetColor(FORFEITURE_COLOR);
     engine::Vector3 start = Object().Position();
+    const float scale = MoverDurationScale();
     float progress = 0;
     for (;;) {
-        progress += world.Time().DeltaTime() / GameController::PIECE_FORFEITURE_DURATION;
+        progress += world.Time().DeltaTime() / (GameController::PIECE_FORFEITURE_DURATION * scale);
         Object().SetPosition(start + (endPosition - start) * std::clamp(progress, 0.0f, 1.0f));
         if (SquaredDistance(Object().Position(), endPosition) < ARRIVAL_EPSILON) break;
         co_await engine::Wait::NextFrame();
     }
-    co_await engine::Wait::Seconds(FORFEITURE_PAUSE);
+    co_await engine::Wait::Seconds(FORFEITURE_PAUSE * scale);
     if (ui::GameUI* g = ui::GameUI::Instance()) g->HideForfeitureText();
     Object().SetActive(false);
     if (GameController* gc = Controller()) gc->HandlePieceForfeitureDone(*this);

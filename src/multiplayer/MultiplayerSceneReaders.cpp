@@ -81,6 +81,10 @@ void RegisterMultiplayerSceneReaders() {
             [](Multiplayer& m, const OperationArgs&) { m.DifferentAppVersionNegativeButtonClicked(); });
     OnMatch("Multiplayer.DifferentAppVersionPositiveButtonClicked",
             [](Multiplayer& m, const OperationArgs&) { m.DifferentAppVersionPositiveButtonClicked(); });
+    // The quit-to-menu dialog says goodbye to everyone before it leaves the match.
+    OperationRegistry::Register("MultiplayerCommunication.SendMessageToAll", [](GameObject&, const OperationArgs& a) {
+        if (MultiplayerCommunication* c = MultiplayerCommunication::Instance()) c->SendMessageToAll(a.Int(0), nullptr);
+    });
     OnSetup("MultiplayerGameSetupUI.Show", [](MultiplayerGameSetupUI& u, const OperationArgs&) { u.Show(); });
     OnSetup("MultiplayerGameSetupUI.StartGame", [](MultiplayerGameSetupUI& u, const OperationArgs&) { u.StartGame(); });
     OnSetup("MultiplayerGameSetupUI.ResetPlayer", [](MultiplayerGameSetupUI& u, const OperationArgs& a) { u.ResetPlayer(a.Int(0)); });

@@ -11,7 +11,6 @@
 #include "ui/GameRulesUI.h"
 #include "ui/GameSetupUI.h"
 #include "ui/GameVariantUI.h"
-#include "ui/MainMenuUI.h"
 #include "ui/MultiplayerColorPicker.h"
 
 namespace scene {
@@ -43,15 +42,12 @@ void Op(const std::string& name, void (T::*f)(int)) {
 }  // namespace
 
 void RegisterMenuSceneReaders() {
-    Plain<ui::MainMenuUI>("MainMenuUI");
     Plain<ui::GameVariantUI>("GameVariantUI");
     Plain<ui::GameSetupUI>("GameSetupUI");
     Plain<ui::GameRulesUI>("GameRulesUI");
     Plain<ui::ColorPicker>("ColorPicker");
     Plain<ui::MultiplayerColorPicker>("MultiplayerColorPicker");
 
-    Op<ui::MainMenuUI>("MainMenuUI.Show", &ui::MainMenuUI::Show);
-    Op<ui::MainMenuUI>("MainMenuUI.Singleplayer", &ui::MainMenuUI::Singleplayer);
     Op<ui::GameVariantUI>("GameVariantUI.Show", &ui::GameVariantUI::Show);
     Op<ui::GameVariantUI>("GameVariantUI.OnVariantSelected", &ui::GameVariantUI::OnVariantSelected);
     Op<ui::GameSetupUI>("GameSetupUI.Show", &ui::GameSetupUI::Show);

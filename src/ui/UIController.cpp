@@ -147,6 +147,9 @@ void UIController::OnBackButtonClicked() {
         Call("MainMenuUI.Show");
     } else if (PanelActive("FeedbackPanel")) {
         Call("FeedbackUI.Hide");
+    } else if (PanelActive("NoInternetConnectionPanel")) {
+        // Else back would open the quit dialog on top of this one.
+        Call("NoInternetConnectionUI.Hide");
     } else if (PanelActive("QuitGamePanel")) {
         Call("QuitGameUI.Hide");
     } else if (queries.multiplayerBlockingPanelActive && queries.multiplayerBlockingPanelActive()) {

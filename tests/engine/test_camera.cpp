@@ -112,6 +112,33 @@ TEST_F(CameraTest, ScreenAndWorldPointsAreInversesOfEachOther) {
     }
 }
 
+// A tilted camera (the board's tilted view) still maps both ways, and the ray through the screen
+// point of a board point passes through that point, so taps on the board find what is drawn.
+TEST_F(CameraTest, TiltedCamerasMapBothWaysAndTheirRaysHitWhatTheyShow) {
+    object.SetLocalRoll(90);
+    camera.tilt = 32;
+    const Vector3 board[] = {{0, 0, 0}, {-30, 25, 0}, {18, -40, 0}, {5, 5, -0.5f}};
+    for (bool ortho : {true, false}) {
+        camera.orthographic = ortho;
+        SCOPED_TRACE(ortho ? "orthographic" : "perspective");
+        for (Vector3 w : board) {
+            Vector3 s = camera.WorldToScreenPoint(w);
+            EXPECT_GT(s.z, 0);
+            ExpectNear(camera.ScreenToWorldPoint(s), w, 0.01f);
+            Ray r = camera.ScreenPointToRay({s.x, s.y});
+            Vector3 towards = w - r.origin;
+            float along = Vector3::Dot(towards, r.direction);
+            ExpectNear(r.GetPoint(along), w, 0.01f);
+        }
+    }
+    // Looking along the tilted axis: the screen centre shows a point up the camera's view.
+    camera.orthographic = false;
+    object.SetLocalRoll(0);
+    Ray centre = camera.ScreenPointToRay({540, 960});
+    EXPECT_NEAR(centre.direction.y, std::sin(32 * DEG2RAD), 1e-4);
+    EXPECT_NEAR(centre.direction.z, std::cos(32 * DEG2RAD), 1e-4);
+}
+
 TEST_F(CameraTest, PerspectiveRaysStartAtTheCameraWithTheFieldOfViewAngles) {
     camera.orthographic = false;
     camera.fieldOfView = 60;

@@ -293,6 +293,18 @@ void Desktop::Handle(const SDL_Event& e) {
                 in.QueueBackspace();
             else if ((code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER) && !e.key.repeat)
                 in.QueueReturn();
+            else if (code == SDL_SCANCODE_TAB)
+                in.QueueNavKey((e.key.keysym.mod & KMOD_SHIFT) ? engine::NavKey::BackTab : engine::NavKey::Tab);
+            else if (code == SDL_SCANCODE_UP)
+                in.QueueNavKey(engine::NavKey::Up);
+            else if (code == SDL_SCANCODE_DOWN)
+                in.QueueNavKey(engine::NavKey::Down);
+            else if (code == SDL_SCANCODE_LEFT)
+                in.QueueNavKey(engine::NavKey::Left);
+            else if (code == SDL_SCANCODE_RIGHT)
+                in.QueueNavKey(engine::NavKey::Right);
+            else if (code == SDL_SCANCODE_SPACE && !e.key.repeat)
+                in.QueueNavKey(engine::NavKey::Space);
             break;
         }
         case SDL_TEXTINPUT:

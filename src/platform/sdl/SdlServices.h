@@ -16,6 +16,7 @@ public:
 class SdlTextShare : public engine::ITextShare {
 public:
     bool ShareText(const std::string& subject, const std::string& text) override;
+    bool CopiesToClipboard() const override { return true; }
 };
 
 // The window loop closes the window once a quit is requested.

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <vector>
+
+#include "engine/Math.h"
+
+namespace game {
+
+class Piece;
+
+// The three drawn piece styles of the settings screen: 1 a flat disc with a rim, 2 a pawn's
+// silhouette with a dark outline, 3 a disc with a raised knob in its middle. The seat colour, the
+// selection highlight and the forfeiture red keep going to the piece's own sprite in each.
+struct PieceStyle {
+    static void Apply(Piece& piece, int pieceType);
+    // The pawn's outline for a piece of diameter 1, centred on the piece.
+    static const std::vector<engine::Vector2>& PawnOutline();
+};
+
+}  // namespace game
