@@ -51,6 +51,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
+    void LateUpdate() override;
 
 private:
     void SetReady();
@@ -58,6 +59,7 @@ private:
     void SetUsable(engine::GameObject* o, bool usable);
     void SetToggle(int player, bool on, bool usable, bool grey);
     engine::GameObject* mRows = nullptr;
+    engine::GameObject* mBackdrop = nullptr;
     int mColorIndex[5] = {};
 };
 
