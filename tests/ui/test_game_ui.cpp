@@ -242,9 +242,10 @@ TEST_F(Overlay, TheTurnTextTakesTheOrientationsPlaceSizeAndFontAtOnceEvenOverARe
         int font;
     };
     const Case cases[] = {
-        {1920, 1080, {0, -120}, {1400, 200}, 44},
+        // Landscape puts it in the column left of the board, so the board keeps the window's height.
+        {1920, 1080, {20, -190}, {400, 200}, 44},
         {1080, 1920, {0, -150}, {585, 200}, 52},
-        {1000, 1000, {0, -120}, {1400, 200}, 44},  // a square screen is landscape
+        {1000, 1000, {20, -190}, {400, 200}, 44},  // a square screen is landscape
     };
     Start(1, {2});
     auto* rect = At("PlayerTurnText")->GetComponent<engine::RectTransform>();
