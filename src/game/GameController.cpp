@@ -317,6 +317,7 @@ void GameController::StartGame() {
     mPly = 0;
     mResultText.clear();
     gameState = GameState::Running;
+    mWinnerSeat = 0;
     onGameStarted.Invoke();
     NextPlayer();
     SetHighlightColor();
@@ -491,6 +492,7 @@ void GameController::EndGame(int winner) {
     EndEvent e;
     e.result = winner == 0 ? EndEvent::Result::Draw : EndEvent::Result::Win;
     e.winner = winner;
+    mWinnerSeat = winner;
     if (winner == 0) GameDrawn(0);
     else if (IsLocalPersonSeat(winner)) PlayerWon(0);
     else PlayerLost(0);
@@ -514,7 +516,18 @@ void GameController::GameDrawn(float delay) {
 
 void GameController::ShowResult(const std::string& text) {
     mResultText = text;
-    if (ui::GameUI* g = ui::GameUI::Instance()) g->DisplayResult(text);
+    ui::GameUI* g = ui::GameUI::Instance();
+    if (!g) return;
+    g->DisplayResult(text);
+    // "You won!" or "You lost" cannot say who won when four seats play, when nobody or more than
+    // one person plays at this device; the headline names the winning seat there instead.
+    Board* b = TheBoard();
+    Player* winner = mWinnerSeat > 0 ? GetPlayer(mWinnerSeat) : nullptr;
+    if (!b || !winner || winner->playerName.empty()) return;
+    int people = 0;
+    for (int s = 1; s <= b->PlayersCount(); ++s)
+        if (IsLocalPersonSeat(s)) ++people;
+    if (b->PlayersCount() == 4 || people != 1) g->SetResultHeadline(winner->playerName + " wins");
 }
 
 engine::Routine GameController::PlayerWonAnimation(float delay) {

@@ -194,6 +194,7 @@ private:
     bool mMustCapturePiece = false;
     int mMandatoryPieceId = 0;
     int mPly = 0;
+    int mWinnerSeat = 0;
     std::string mResultText;
     std::string mTurnText;
     engine::AudioSource* mAudioSource = nullptr;

@@ -109,10 +109,15 @@ void GameUI::SetPlayerTurnText(const std::string& infoText) {
 
 void GameUI::DisplayResult(const std::string& result) {
     mResultText = result;
+    SetPlayerTurnText("");
     if (mGameResult) mGameResult->text = result;
     if (mResultPanel) mResultPanel->SetActive(true);
     if (mRematchButton) mRematchButton->SetInteractable(true);
     if (mWaitingText) mWaitingText->SetActive(false);
+}
+
+void GameUI::SetResultHeadline(const std::string& headline) {
+    if (mGameResult) mGameResult->text = headline;
 }
 
 void GameUI::ShowForfeitureText() {

@@ -54,7 +54,10 @@ public:
     void Show();
     void SetPlayerTurnText(const std::string& infoText);
     // Shows the result panel with `result`, its rematch button ready and no waiting text.
+    // Also clears the turn text, which would contradict the result.
     void DisplayResult(const std::string& result);
+    // The shown headline only; `ResultText` keeps what `DisplayResult` was given.
+    void SetResultHeadline(const std::string& headline);
     void ShowForfeitureText();
     void HideForfeitureText();
     // The rematch button: the same game again at once, or in a match a request to the others.
