@@ -120,6 +120,13 @@ void GameUI::SetResultHeadline(const std::string& headline) {
     if (mGameResult) mGameResult->text = headline;
 }
 
+void GameUI::NameForfeitingSeat(const std::string& name) {
+    auto* text = mForfeitureText ? mForfeitureText->GetComponent<engine::Text>() : nullptr;
+    if (!text) return;
+    if (mForfeitureWording.empty()) mForfeitureWording = text->text;
+    text->text = name.empty() ? mForfeitureWording : name + " forfeits a piece";
+}
+
 void GameUI::ShowForfeitureText() {
     if (mForfeitureText) mForfeitureText->SetActive(true);
 }

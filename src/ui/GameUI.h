@@ -59,6 +59,8 @@ public:
     // The shown headline only; `ResultText` keeps what `DisplayResult` was given.
     void SetResultHeadline(const std::string& headline);
     void ShowForfeitureText();
+    // The notice says whose piece goes: "<name> forfeits a piece", or the scene's wording unnamed.
+    void NameForfeitingSeat(const std::string& name);
     void HideForfeitureText();
     // The rematch button: the same game again at once, or in a match a request to the others.
     void Rematch();
@@ -91,6 +93,7 @@ private:
     engine::GameObject* mPlayerName[2] = {nullptr, nullptr};
     std::string mTurnText;
     std::string mResultText;
+    std::string mForfeitureWording;
 };
 
 }  // namespace ui

@@ -216,6 +216,11 @@ TEST_F(Overlay, TheForfeitureNoticeShowsExactlyWhileAPieceIsTakenOff) {
     move();
     EXPECT_TRUE(At("ForfeitureText")->ActiveSelf());
     EXPECT_TRUE(ui()->ForfeitureTextShown());
+    {
+        auto scope = Scope();
+        // Seat 1 stepped away from its capture, so the notice names seat 1.
+        EXPECT_EQ(TextAt("ForfeitureText"), Seat(1)->playerName + " forfeits a piece");
+    }
     Seconds(1.3);
     EXPECT_FALSE(At("ForfeitureText")->ActiveSelf()) << "down when the piece is off";
 
