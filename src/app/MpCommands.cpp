@@ -71,7 +71,8 @@ const std::map<std::string, Form> FORMS = {
     {"setup", {2, 2, false}}, {"me", {1, -1, false}},    {"connect", {1, -1, false}}, {"disconnect", {1, 1, false}},
     {"hello", {1, 1, false}}, {"start", {0, 0, false}},  {"ping", {0, 0, false}},     {"leave", {0, 0, false}},
     {"seat", {1, 1, true}},   {"color", {1, 1, true}},   {"name", {1, -1, false}},    {"ready", {0, 0, false}},
-    {"variant", {1, 1, true}}, {"receive", {2, -1, false}}, {"rematch", {0, 0, false}}};
+    {"variant", {1, 1, true}}, {"receive", {2, -1, false}}, {"rematch", {0, 0, false}},
+    {"chat", {0, -1, false}}};
 
 std::string Check(const ScriptCommand& c) {
     auto it = FORMS.find(c.args[0]);
@@ -132,6 +133,9 @@ bool Run(HeadlessRunner&, engine::World& world, const ScriptCommand& c, std::str
         m->RematchRequest();
     } else if (sub == "variant") {
         m->OnChangeGameVariant(number);
+    } else if (sub == "chat") {
+        // Types the text on the chat's keyboard and sends it as Return would.
+        RunChat(world, After(c.rest, 1));
     } else if (sub == "receive") {
         comm->OnMessageReceived(c.args[1], UnescapeScriptText(After(c.rest, 2)));
     }
@@ -215,7 +219,12 @@ void RegisterMpCommands() {
     RegisterDumpSection("errors", DumpErrors);
     RegisterDumpSection("multiplayer", [](engine::World& w) {
         engine::World::Scope scope(w);
-        return DumpMultiplayer(w);
+        Json j = DumpMultiplayer(w);
+        if (j.is_object()) {
+            j["setup"] = DumpMultiplayerSetup();
+            j["chat"] = DumpChat();
+        }
+        return j;
     });
 }
 

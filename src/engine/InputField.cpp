@@ -126,6 +126,7 @@ void InputField::ActivateInputField() {
     if (auto* es = GetWorld().GetInstance<EventSystem>()) es->FocusField(*this);
     if (!CanClick()) return;  // that field's end-of-edit handler turned this one off
     mFocused = true;
+    mTextAtFocus = mText;
     GetWorld().TouchKeyboard().Open(mText, lineType == LineType::MultiLineNewline);
 }
 
@@ -208,6 +209,12 @@ void InputField::ProcessReturn() {
 void InputField::Awake() {
     Selectable::Awake();
     UpdateDisplay();
+}
+
+void InputField::Update() {
+    if (!mFocused || !GetWorld().TouchKeyboard().Canceled()) return;
+    Assign(mTextAtFocus, true);
+    DeactivateInputField();
 }
 
 void InputField::OnInteractableChanged() {

@@ -63,6 +63,8 @@ public:
     void Click() override { ActivateInputField(); }
     void Awake() override;
     void OnDisable() override { DeactivateInputField(); }
+    // Escape on the keyboard cancels the edit: the text goes back to what it was, and the edit ends.
+    void Update() override;
 
     // Characters (code points) of a UTF-8 text.
     static size_t CharacterCount(std::string_view utf8);
@@ -77,6 +79,7 @@ private:
     void UpdateDisplay();
 
     std::string mText;
+    std::string mTextAtFocus;  // what a cancelled edit goes back to
     bool mFocused = false;
     UiRef<engine::Text> mTextComponent;
     UiRef<Graphic> mPlaceholder;

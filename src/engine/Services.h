@@ -66,6 +66,37 @@ public:
     virtual void Open(const std::string& text, bool multiline) = 0;
     virtual void Close() = 0;
     virtual bool IsVisible() const = 0;
+
+    // The typing itself, for a component that reads the keyboard rather than a text field: the
+    // start text plus what was typed, and whether the player finished it (done) or cancelled it.
+    virtual std::string Text() const { return {}; }
+    virtual bool Done() const { return false; }
+    virtual bool Canceled() const { return false; }
+    // Called by the world with every frame's input before any component updates.
+    virtual void TakeFrameInput(class Input& /*input*/) {}
+};
+
+// A keyboard whose keys are the frame's input: while open, typed text and backspaces edit its
+// text, Return finishes it (a line break when multi-line) and Escape cancels it; Escape is then
+// taken from the frame so it does not also act as the back key.
+class TypingKeyboard : public ITouchKeyboard {
+public:
+    // Longest text kept, in bytes, so a stuck key cannot grow it without end.
+    static constexpr size_t MAX_TEXT_BYTES = 4096;
+    void Open(const std::string& text, bool multiline) override;
+    void Close() override { mVisible = false; }
+    bool IsVisible() const override { return mVisible; }
+    std::string Text() const override { return mText; }
+    bool Done() const override { return mDone; }
+    bool Canceled() const override { return mCanceled; }
+    void TakeFrameInput(Input& input) override;
+    // Text being composed by an input method, not yet part of the text.
+    void SetComposition(std::string text) { mComposition = std::move(text); }
+    const std::string& Composition() const { return mComposition; }
+
+private:
+    std::string mText, mComposition;
+    bool mVisible = false, mMultiline = false, mDone = false, mCanceled = false;
 };
 
 // Fakes that record what the components asked for.
@@ -111,22 +142,17 @@ private:
     bool mNever = false;
 };
 
-class FakeTouchKeyboard : public ITouchKeyboard {
+class FakeTouchKeyboard : public TypingKeyboard {
 public:
     void Open(const std::string& text, bool multiline) override {
-        mVisible = true;
+        TypingKeyboard::Open(text, multiline);
         lastText = text;
         lastMultiline = multiline;
         ++openCount;
     }
-    void Close() override { mVisible = false; }
-    bool IsVisible() const override { return mVisible; }
     std::string lastText;
     bool lastMultiline = false;
     int openCount = 0;
-
-private:
-    bool mVisible = false;
 };
 
 }  // namespace engine

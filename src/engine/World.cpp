@@ -131,6 +131,7 @@ void World::Step(float deltaTime, float realDeltaTime) {
     mInFrame = true;
     mClock.Advance(deltaTime, realDeltaTime);
     mInput.BeginFrame();
+    mServices.touchKeyboard->TakeFrameInput(mInput);
     mServices.http->Poll();
     mServices.ads->DispatchNotifications();
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <sstream>
 
 #include "engine/Camera.h"
@@ -129,18 +130,7 @@ void GameController::InitCamera() {
     static constexpr float ROLL_DEGREES[] = {0, 90, 270, 180};
     cam->Object().SetLocalRoll(ROLL_DEGREES[static_cast<int>(BoardRotation)]);
 
-    if (landscape)
-        if (ads::Ads* ads = ads::Ads::Instance(); ads && ads->IsBannerVisible()) {
-            float k = static_cast<float>(ui::ScreenUtil::height()) / size;
-            float d = k > 0 ? ads->BannerHeight() / k : 0;
-            switch (BoardRotation) {
-                case Rotation::Clockwise: position.x += d; break;
-                case Rotation::UpsideDown: position.y += d; break;
-                case Rotation::Anticlockwise: position.x -= d; break;
-                case Rotation::None: position.y -= d; break;
-            }
-            size += d;
-        }
+    FrameBoard(size, position, ROLL_DEGREES[static_cast<int>(BoardRotation)], landscape);
     cam->Object().SetPosition(position);
     cam->orthographicSize = size;
     if (services::GameManager* gm = services::GameManager::Instance()) {
@@ -152,6 +142,44 @@ void GameController::InitCamera() {
     if (auto* reset = engine::OperationRegistry::Find("CameraController.Reset")) (*reset)(cam->Object(), {});
     // Colours the player chose on the rule panel win over the variant's own, in every set-up.
     if (auto* colors = engine::OperationRegistry::Find("GameRulesUI.ApplyStoredColors")) (*colors)(cam->Object(), {});
+}
+
+void GameController::FrameBoard(float& size, engine::Vector3& position, float rollDegrees, bool landscape) const {
+    Board* b = TheBoard();
+    int W = ui::ScreenUtil::width(), H = ui::ScreenUtil::height();
+    if (!b || b->DotCount() == 0 || W <= 0 || H <= 0) return;
+    // The canvas scales with the geometric mean of the two sides against its 1080 x 1920 reference.
+    float canvas = std::sqrt((W / 1080.0f) * (H / 1920.0f));
+    ads::Ads* ads = ads::Ads::Instance();
+    float banner = ads && ads->IsBannerVisible() ? ads->BannerHeight() : 0;
+    // Portrait: the turn text's band at the top, the lower name label above the banner. Landscape:
+    // the turn text and back button take a column at the left, mirrored at the right to keep the
+    // board centred, so the board keeps the window's height.
+    float fl = 0, fr = 0, ft = 0, fb = banner / H;
+    if (landscape) {
+        fl = fr = ui::GameUI::LANDSCAPE_COLUMN_WIDTH * canvas / W;
+    } else {
+        ft = (150 + 200) * canvas / H;
+        fb += (75 + 60) * canvas / H;
+    }
+    if (ft + fb > 0.8f || fl + fr > 0.8f) return;
+    float r = rollDegrees * 3.14159265f / 180.0f, c = std::cos(r), sn = std::sin(r);
+    float minX = 1e9f, maxX = -1e9f, minY = 1e9f, maxY = -1e9f;
+    for (int i = 0; i < b->DotCount(); ++i) {
+        engine::Vector3 p = b->GetDotWorldPosition(i);
+        float vx = c * p.x + sn * p.y, vy = -sn * p.x + c * p.y;
+        minX = std::min(minX, vx), maxX = std::max(maxX, vx);
+        minY = std::min(minY, vy), maxY = std::max(maxY, vy);
+    }
+    // Room for a piece's disc and its shadow around the outermost points.
+    const float margin = BOARD_FRAME_MARGIN;
+    float aspect = static_cast<float>(W) / H;
+    float needH = (maxY - minY + 2 * margin) / (2 * (1 - ft - fb));
+    float needW = (maxX - minX + 2 * margin) / (2 * aspect * (1 - fl - fr));
+    size = std::max({size, needH, needW});
+    float dx = (minX + maxX) / 2 - size * aspect * (fl - fr), dy = (minY + maxY) / 2 - size * (fb - ft);
+    position.x += c * dx - sn * dy;
+    position.y += sn * dx + c * dy;
 }
 
 void GameController::SetSound(bool on) {
@@ -291,6 +319,7 @@ void GameController::StartGame() {
     mUndoSliding = false;
     mResultText.clear();
     gameState = GameState::Running;
+    mWinnerSeat = 0;
     onGameStarted.Invoke();
     NextPlayer();
     SetHighlightColor();
@@ -466,6 +495,7 @@ void GameController::EndGame(int winner) {
     EndEvent e;
     e.result = winner == 0 ? EndEvent::Result::Draw : EndEvent::Result::Win;
     e.winner = winner;
+    mWinnerSeat = winner;
     if (winner == 0) GameDrawn(0);
     else if (IsLocalPersonSeat(winner)) PlayerWon(0);
     else PlayerLost(0);
@@ -489,7 +519,18 @@ void GameController::GameDrawn(float delay) {
 
 void GameController::ShowResult(const std::string& text) {
     mResultText = text;
-    if (ui::GameUI* g = ui::GameUI::Instance()) g->DisplayResult(text);
+    ui::GameUI* g = ui::GameUI::Instance();
+    if (!g) return;
+    g->DisplayResult(text);
+    // "You won!" or "You lost" cannot say who won when four seats play, when nobody or more than
+    // one person plays at this device; the headline names the winning seat there instead.
+    Board* b = TheBoard();
+    Player* winner = mWinnerSeat > 0 ? GetPlayer(mWinnerSeat) : nullptr;
+    if (!b || !winner || winner->playerName.empty()) return;
+    int people = 0;
+    for (int s = 1; s <= b->PlayersCount(); ++s)
+        if (IsLocalPersonSeat(s)) ++people;
+    if (b->PlayersCount() == 4 || people != 1) g->SetResultHeadline(winner->playerName + " wins");
 }
 
 engine::Routine GameController::PlayerWonAnimation(float delay) {

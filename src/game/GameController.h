@@ -117,6 +117,9 @@ public:
     engine::Routine PlayerWonAnimation(float delay);
     engine::Routine PlayerLostAnimation(float delay);
     engine::Routine GameDrawnAnimation(float delay);
+    // Widens and moves the camera set-up's view only as far as the overlay and the screen edges need.
+    void FrameBoard(float& size, engine::Vector3& position, float rollDegrees, bool landscape) const;
+    static constexpr float BOARD_FRAME_MARGIN = 4.0f;
     // The camera set-up arrives with the camera controller; until then the scene's camera stays.
     void InitCamera();
     // The settings screen's board view and piece style, read at each game start.
@@ -222,6 +225,7 @@ private:
     bool mMustCapturePiece = false;
     int mMandatoryPieceId = 0;
     int mPly = 0;
+    int mWinnerSeat = 0;
     std::string mResultText;
     std::string mTurnText;
     engine::AudioSource* mAudioSource = nullptr;

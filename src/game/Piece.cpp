@@ -149,7 +149,12 @@ engine::Routine Piece::CapturedAnimation(bool sound) {
 
 void Piece::Forfeiture(engine::Vector3 capturePosition) {
     active = false;
-    if (ui::GameUI* g = ui::GameUI::Instance()) g->ShowForfeitureText();
+    if (ui::GameUI* g = ui::GameUI::Instance()) {
+        GameController* gc = GameController::Instance();
+        Player* owner = gc ? gc->GetPlayer(playerId) : nullptr;
+        g->NameForfeitingSeat(owner ? owner->playerName : "");
+        g->ShowForfeitureText();
+    }
     StartCoroutine(ForfeitureAnimation(capturePosition));
 }
 

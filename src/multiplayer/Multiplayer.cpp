@@ -768,12 +768,28 @@ void Multiplayer::ShowHostConnectionInfoPanel() {
             auto& text = row.AddComponent<engine::Text>();
             text.text = p->name;
             text.fontSize = 44;
+            text.color = {0.957f, 0.945f, 0.91f, 1};
+            text.alignment = engine::TextAnchor::MiddleLeft;
+            // The busy mark and the tick sit at the right end of the row.
+            auto rightEnd = [](engine::GameObject& o) {
+                auto& r = o.AddComponent<engine::RectTransform>();
+                r.anchorMin = r.anchorMax = {1, 0.5f};
+                r.pivot = {1, 0.5f};
+                r.sizeDelta = {90, 70};
+                return &r;
+            };
             engine::GameObject& spinner = row.AddChild("Spinner");
-            spinner.AddComponent<engine::RectTransform>().sizeDelta = {60, 60};
-            spinner.AddComponent<engine::Text>().text = "...";
+            rightEnd(spinner);
+            auto& busy = spinner.AddComponent<engine::Text>();
+            busy.text = "…";
+            busy.fontSize = 44;
+            busy.color = {0.72f, 0.75f, 0.85f, 1};
             engine::GameObject& done = row.AddChild("Image");
-            done.AddComponent<engine::RectTransform>().sizeDelta = {60, 60};
-            done.AddComponent<engine::Text>().text = "OK";
+            rightEnd(done);
+            auto& tick = done.AddComponent<engine::Text>();
+            tick.text = "✓";
+            tick.fontSize = 48;
+            tick.color = {0.25f, 0.66f, 0.42f, 1};
             done.SetActive(false);
         }
     }

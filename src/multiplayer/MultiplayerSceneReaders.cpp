@@ -3,6 +3,7 @@
 #include "engine/SceneLoader.h"
 #include "multiplayer/Multiplayer.h"
 #include "multiplayer/MultiplayerCommunication.h"
+#include "multiplayer_ui/Chat.h"
 #include "multiplayer_ui/MultiplayerGameSetupUI.h"
 
 namespace multiplayer {
@@ -18,6 +19,12 @@ template <class F>
 void OnMatch(const char* name, F f) {
     OperationRegistry::Register(name, [f](GameObject&, const OperationArgs& a) {
         if (Multiplayer* m = Multiplayer::Instance()) f(*m, a);
+    });
+}
+template <class F>
+void OnChat(const char* name, F f) {
+    OperationRegistry::Register(name, [f](GameObject&, const OperationArgs& a) {
+        if (multiplayer_ui::Chat* c = multiplayer_ui::Chat::Instance()) f(*c, a);
     });
 }
 template <class F>
@@ -45,6 +52,23 @@ void RegisterMultiplayerSceneReaders() {
         if (!l.CheckFields(n, std::vector<std::string_view>{})) return;
         o.AddComponent<MultiplayerGameSetupUI>();
     });
+    SceneLoader::RegisterComponent("Chat", [](GameObject& o, const YAML::Node& n, SceneLoader& l) {
+        if (!l.CheckFields(n, std::vector<std::string_view>{"messageTemplate"})) return;
+        auto& c = o.AddComponent<multiplayer_ui::Chat>();
+        if (const YAML::Node t = n["messageTemplate"]) {
+            std::string error;
+            if (!c.messageTemplate.Read(t, error)) l.Fail(t, "messageTemplate: " + error);
+        }
+    });
+    using multiplayer_ui::Chat;
+    OnChat("Chat.SetPanelVisibility", [](Chat& c, const OperationArgs& a) { c.SetPanelVisibility(a.values.empty() || a.values[0] == "true"); });
+    OnChat("Chat.SwitchVisibility", [](Chat& c, const OperationArgs&) { c.SwitchVisibility(); });
+    OnChat("Chat.ShowChat", [](Chat& c, const OperationArgs&) { c.ShowChat(); });
+    OnChat("Chat.HideChat", [](Chat& c, const OperationArgs&) { c.HideChat(); });
+    OnChat("Chat.AddMessage", [](Chat& c, const OperationArgs& a) { c.AddMessage(a.values.empty() ? std::string() : a.values[0]); });
+    OnChat("Chat.SendMessage", [](Chat& c, const OperationArgs&) { c.SendMessage(); });
+    OnChat("Chat.ShowTouchKeyboard", [](Chat& c, const OperationArgs&) { c.ShowTouchKeyboard(); });
+    OnChat("Chat.Clear", [](Chat& c, const OperationArgs&) { c.Clear(); });
 
     OnMatch("Multiplayer.LeaveMatch", [](Multiplayer& m, const OperationArgs&) { m.LeaveMatch(); });
     OnMatch("Multiplayer.ChangeGameVariant", [](Multiplayer& m, const OperationArgs&) { m.ChangeGameVariant(); });

@@ -44,12 +44,19 @@ MultiplayerGameSetupUI* MultiplayerGameSetupUI::Instance() { return engine::Inst
 
 void MultiplayerGameSetupUI::Awake() {
     GetWorld().SetInstance(this);
-    if (engine::GameObject* canvas = Object().Child(0)) panel = canvas->Find(PANEL);
+    if (engine::GameObject* canvas = Object().Child(0)) {
+        panel = canvas->Find(PANEL);
+        mBackdrop = canvas->Find("MultiplayerGameSetupBackdrop");
+    }
     if (engine::GameObject* back = panel ? panel->Find("BackButton") : nullptr)
         if (auto* b = back->GetComponent<engine::Button>(); b && b->onClick.ListenerCount() == 0)
             b->onClick.AddListener([] {
                 if (ui::UIController* c = ui::UIController::Instance()) c->OnBackButtonClicked();
             });
+}
+
+void MultiplayerGameSetupUI::LateUpdate() {
+    if (mBackdrop && panel && mBackdrop->ActiveSelf() != panel->ActiveSelf()) mBackdrop->SetActive(panel->ActiveSelf());
 }
 
 void MultiplayerGameSetupUI::OnDestroy() { GetWorld().ClearInstance(this); }
@@ -190,6 +197,7 @@ void MultiplayerGameSetupUI::SetPlayerName(int player, const std::string& name) 
 }
 
 void MultiplayerGameSetupUI::SetPlayerColor(int player, int colorIndex, engine::Color color) {
+    if (player >= 1 && player <= 4) mColorIndex[player] = colorIndex;
     if (engine::GameObject* row = Row(player))
         if (engine::GameObject* button = row->Find("Color"))
             if (engine::GameObject* image = button->Child(0))

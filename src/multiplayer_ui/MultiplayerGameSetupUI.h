@@ -44,11 +44,14 @@ public:
     // The row group in use ("Players2" or "Players4"); null before Show.
     engine::GameObject* Rows() const { return mRows; }
     engine::GameObject* Row(int player) const;
+    // The palette index last shown on a row's colour button (0 before any), for automation.
+    int RowColorIndex(int player) const { return player >= 1 && player <= 4 ? mColorIndex[player] : 0; }
 
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
+    void LateUpdate() override;
 
 private:
     void SetReady();
@@ -56,6 +59,8 @@ private:
     void SetUsable(engine::GameObject* o, bool usable);
     void SetToggle(int player, bool on, bool usable, bool grey);
     engine::GameObject* mRows = nullptr;
+    engine::GameObject* mBackdrop = nullptr;
+    int mColorIndex[5] = {};
 };
 
 }  // namespace multiplayer_ui

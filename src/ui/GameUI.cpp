@@ -1,7 +1,11 @@
 #include "ui/GameUI.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "ads/Ads.h"
 #include "engine/Button.h"
+#include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/RectTransform.h"
 #include "engine/SceneLoader.h"
@@ -16,6 +20,14 @@ namespace ui {
 namespace {
 const int ORIENTATION_LISTENER = 0;
 const int BANNER_LISTENER = 0;
+
+constexpr engine::Color LIGHT_INK{0.957f, 0.945f, 0.910f, 1};
+constexpr engine::Color DARK_INK{0.086f, 0.082f, 0.102f, 1};
+
+float Luminance(engine::Color c) {
+    auto lin = [](float v) { return v <= 0.04045f ? v / 12.92f : std::pow((v + 0.055f) / 1.055f, 2.4f); };
+    return 0.2126f * lin(c.r) + 0.7152f * lin(c.g) + 0.0722f * lin(c.b);
+}
 
 template <class T>
 T* ComponentAt(engine::GameObject* panel, const char* path) {
@@ -44,6 +56,24 @@ void GameUI::Awake() {
 
 void GameUI::OnDestroy() {
     GetWorld().ClearInstance(this);
+}
+
+float GameUI::ContrastRatio(engine::Color a, engine::Color b) {
+    float la = Luminance(a), lb = Luminance(b);
+    return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+
+engine::Color GameUI::TurnTextInk(engine::Color background) {
+    return ContrastRatio(LIGHT_INK, background) >= ContrastRatio(DARK_INK, background) ? LIGHT_INK : DARK_INK;
+}
+
+void GameUI::Update() {
+    engine::Camera* cam = GetWorld().MainCamera();
+    auto* text = mPlayerTurnText ? mPlayerTurnText->GetComponent<engine::Text>() : nullptr;
+    if (!cam || !text) return;
+    text->color = TurnTextInk(cam->backgroundColor);
+    // A dark shadow under dark ink only blurs it; under light ink it lifts it off the board.
+    text->shadowColor = text->color == LIGHT_INK ? engine::Color{0, 0, 0, 0.69f} : engine::Color{0, 0, 0, 0};
 }
 
 void GameUI::Start() {
@@ -79,10 +109,22 @@ void GameUI::SetPlayerTurnText(const std::string& infoText) {
 
 void GameUI::DisplayResult(const std::string& result) {
     mResultText = result;
+    SetPlayerTurnText("");
     if (mGameResult) mGameResult->text = result;
     if (mResultPanel) mResultPanel->SetActive(true);
     if (mRematchButton) mRematchButton->SetInteractable(true);
     if (mWaitingText) mWaitingText->SetActive(false);
+}
+
+void GameUI::SetResultHeadline(const std::string& headline) {
+    if (mGameResult) mGameResult->text = headline;
+}
+
+void GameUI::NameForfeitingSeat(const std::string& name) {
+    auto* text = mForfeitureText ? mForfeitureText->GetComponent<engine::Text>() : nullptr;
+    if (!text) return;
+    if (mForfeitureWording.empty()) mForfeitureWording = text->text;
+    text->text = name.empty() ? mForfeitureWording : name + " forfeits a piece";
 }
 
 void GameUI::ShowForfeitureText() {
@@ -112,10 +154,12 @@ void GameUI::Rematch() {
 }
 
 void GameUI::LayOut(ScreenUtil::Orientation orientation) {
-    const TurnTextLayout& l =
-        orientation == ScreenUtil::Orientation::Portrait ? PORTRAIT_TURN_TEXT : LANDSCAPE_TURN_TEXT;
+    bool portrait = orientation == ScreenUtil::Orientation::Portrait;
+    const TurnTextLayout& l = portrait ? PORTRAIT_TURN_TEXT : LANDSCAPE_COLUMN_TURN_TEXT;
     if (mPlayerTurnText) {
         if (auto* rect = mPlayerTurnText->GetComponent<engine::RectTransform>()) {
+            rect->anchorMin = rect->anchorMax = portrait ? engine::Vector2{0.5f, 1} : engine::Vector2{0, 1};
+            rect->pivot = portrait ? engine::Vector2{0.5f, 1} : engine::Vector2{0, 1};
             rect->anchoredPosition = l.anchoredPosition;
             rect->sizeDelta = l.size;
         }

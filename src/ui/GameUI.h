@@ -27,6 +27,10 @@ public:
     };
     static constexpr TurnTextLayout PORTRAIT_TURN_TEXT{{0, -150}, {585, 200}, 52};
     static constexpr TurnTextLayout LANDSCAPE_TURN_TEXT{{0, -120}, {1400, 200}, 44};
+    // In landscape the turn text sits in a column left of the board, under the back button, so the
+    // board can use the window's height; the column's width in canvas units.
+    static constexpr float LANDSCAPE_COLUMN_WIDTH = 440;
+    static constexpr TurnTextLayout LANDSCAPE_COLUMN_TURN_TEXT{{20, -190}, {400, 200}, 44};
     // Where a seat name label goes: its alignment and its corners' offsets from its anchors.
     struct NameLabelLayout {
         engine::TextAnchor alignment;
@@ -39,14 +43,24 @@ public:
 
     static GameUI* Instance();
 
+    // The WCAG contrast ratio of two opaque colours, 1 to 21.
+    static float ContrastRatio(engine::Color a, engine::Color b);
+    // The turn text's ink on `background`: the light or the dark one, whichever reads better.
+    static engine::Color TurnTextInk(engine::Color background);
+
     engine::GameObject* panel = nullptr;
 
     // Makes the panel the main panel, with no result and no forfeiture notice showing.
     void Show();
     void SetPlayerTurnText(const std::string& infoText);
     // Shows the result panel with `result`, its rematch button ready and no waiting text.
+    // Also clears the turn text, which would contradict the result.
     void DisplayResult(const std::string& result);
+    // The shown headline only; `ResultText` keeps what `DisplayResult` was given.
+    void SetResultHeadline(const std::string& headline);
     void ShowForfeitureText();
+    // The notice says whose piece goes: "<name> forfeits a piece", or the scene's wording unnamed.
+    void NameForfeitingSeat(const std::string& name);
     void HideForfeitureText();
     // The rematch button: the same game again at once, or in a match a request to the others.
     void Rematch();
@@ -66,6 +80,8 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
+    // Keeps the turn text readable on whatever background the board has now.
+    void Update() override;
 
 private:
     engine::GameObject* mResultPanel = nullptr;
@@ -77,6 +93,7 @@ private:
     engine::GameObject* mPlayerName[2] = {nullptr, nullptr};
     std::string mTurnText;
     std::string mResultText;
+    std::string mForfeitureWording;
 };
 
 }  // namespace ui

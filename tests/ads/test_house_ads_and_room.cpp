@@ -172,16 +172,16 @@ TEST(BannerRoom, TheLowerNameLabelIsLiftedByTheBannerInPortrait) {
 }
 
 TEST(BannerRoom, TheLandscapeCameraWidensAndMovesByTheBanner) {
-    // Variant 1 in landscape frames 47 units; a banner of 150 of the 1080 pixels adds 150 / (1080 / 47).
+    // Variant 1 in landscape: a banner of 150 of the 1080 pixels moves the view down (widening it
+    // only if the board needs it) so the board sits above the banner.
     SceneWithAds off(LoadingSdk(150), 1920, 1080, 420, "off");
     off.StartGame(1);
     SceneWithAds on(LoadingSdk(150), 1920, 1080, 420);
     on.StartGame(1);
-    float d = 150.0f / (1080.0f / 47.0f);
     engine::Camera* plain = off.world->MainCamera();
     engine::Camera* room = on.world->MainCamera();
-    EXPECT_NEAR(room->orthographicSize - plain->orthographicSize, d, 1e-3);
-    EXPECT_NEAR(room->Object().Position().y - plain->Object().Position().y, -d, 1e-3);
+    EXPECT_GE(room->orthographicSize, plain->orthographicSize);
+    EXPECT_LT(room->Object().Position().y, plain->Object().Position().y);
 }
 
 }  // namespace

@@ -100,12 +100,13 @@ TEST_F(Overlay, EachEndOfAGameShowsItsResultAndOnlyAWinHasFireworks) {
         bool draw;
         const char* result;
         bool fireworks;
+        const char* headline;  // what the panel shows: two people at one device see the winner's name
     };
     const Case cases[] = {
-        {"a person's final capture", {}, false, "You won!", true},
-        {"against the computer", {2}, false, "You won!", true},
-        {"the computer's final capture", {1}, false, "You lost", false},
-        {"no seat can move", {2}, true, "Draw", false},
+        {"a person's final capture", {}, false, "You won!", true, "Player 1 wins"},
+        {"against the computer", {2}, false, "You won!", true, "You won!"},
+        {"the computer's final capture", {1}, false, "You lost", false, "You lost"},
+        {"no seat can move", {2}, true, "Draw", false, "Draw"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -126,7 +127,7 @@ TEST_F(Overlay, EachEndOfAGameShowsItsResultAndOnlyAWinHasFireworks) {
         Seconds(0.4);
         EXPECT_NE(gc->gameState, GameState::Running);
         EXPECT_TRUE(At("ResultPanel")->ActiveInHierarchy());
-        EXPECT_EQ(TextAt("ResultPanel/GameResult"), c.result);
+        EXPECT_EQ(TextAt("ResultPanel/GameResult"), c.headline);
         EXPECT_EQ(ui()->ResultText(), c.result);
         EXPECT_TRUE(At("ResultPanel/RematchButton")->GetComponent<engine::Button>()->IsInteractable());
         EXPECT_FALSE(At("ResultPanel/WaitingText")->ActiveSelf());
@@ -215,6 +216,11 @@ TEST_F(Overlay, TheForfeitureNoticeShowsExactlyWhileAPieceIsTakenOff) {
     move();
     EXPECT_TRUE(At("ForfeitureText")->ActiveSelf());
     EXPECT_TRUE(ui()->ForfeitureTextShown());
+    {
+        auto scope = Scope();
+        // Seat 1 stepped away from its capture, so the notice names seat 1.
+        EXPECT_EQ(TextAt("ForfeitureText"), Seat(1)->playerName + " forfeits a piece");
+    }
     Seconds(1.3);
     EXPECT_FALSE(At("ForfeitureText")->ActiveSelf()) << "down when the piece is off";
 
@@ -242,9 +248,10 @@ TEST_F(Overlay, TheTurnTextTakesTheOrientationsPlaceSizeAndFontAtOnceEvenOverARe
         int font;
     };
     const Case cases[] = {
-        {1920, 1080, {0, -120}, {1400, 200}, 44},
+        // Landscape puts it in the column left of the board, so the board keeps the window's height.
+        {1920, 1080, {20, -190}, {400, 200}, 44},
         {1080, 1920, {0, -150}, {585, 200}, 52},
-        {1000, 1000, {0, -120}, {1400, 200}, 44},  // a square screen is landscape
+        {1000, 1000, {20, -190}, {400, 200}, 44},  // a square screen is landscape
     };
     Start(1, {2});
     auto* rect = At("PlayerTurnText")->GetComponent<engine::RectTransform>();
@@ -329,6 +336,44 @@ TEST_F(Overlay, TheBackButtonRunsTheBackAction) {
         engine::OperationRegistry::Register(NAME, saved);
     } else {
         engine::OperationRegistry::Unregister(NAME);
+    }
+}
+
+TEST_F(Overlay, TheEndClearsTheTurnTextAndNamesTheWinnerWhereYouWonOrYouLostCannot) {
+    struct Case {
+        const char* what;
+        std::vector<int> ai;
+        const char* result;  // what the game reports, kept as it was
+        bool named;          // whether the headline names the winner instead
+    };
+    const Case cases[] = {
+        {"one person against the computer", {2}, "You won!", false},
+        {"two people on one device", {}, "You won!", true},
+        {"an all-computer game", {1, 2}, "You lost", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.ai == std::vector<int>{1, 2}) {
+            // Seat 1, a computer, moves first and its only move is the last capture.
+            Start(1, c.ai);
+            std::vector<int> line = StraightLine(1);
+            Only(1, {{1, line[0]}});
+            Only(2, {{1, line[1]}});
+            Seconds(1.2);
+        } else {
+            LastCapture(c.ai);
+        }
+        Seconds(0.4);
+        ASSERT_NE(gc->gameState, GameState::Running);
+        EXPECT_EQ(gc->ResultText(), c.result);
+        EXPECT_EQ(ui()->TurnText(), "");
+        EXPECT_EQ(TextAt("PlayerTurnText"), "");
+        auto scope = Scope();
+        game::Player* winner = gc->GetPlayer(1);
+        ASSERT_NE(winner, nullptr);
+        std::string name = winner->playerName;
+        ASSERT_FALSE(name.empty());
+        EXPECT_EQ(TextAt("ResultPanel/GameResult"), c.named ? name + " wins" : std::string(c.result));
     }
 }
 

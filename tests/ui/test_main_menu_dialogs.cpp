@@ -122,7 +122,7 @@ TEST_F(MainMenuTest, FeedbackWithoutAConnectionOpensTheRetryDialog) {
 }
 
 TEST_F(MainMenuTest, BackOnTheMenuAsksToQuitAndQuittingWritesTheStoreFirst) {
-    std::filesystem::path file = std::filesystem::path(::testing::TempDir()) / "menu_quit_prefs.json";
+    std::filesystem::path file = std::filesystem::path(::testing::TempDir()) / ("menu_quit_prefs-" + std::to_string(::getpid()) + ".json");
     std::filesystem::remove(file);
     Boot({}, {}, {1080, 1920, 420}, file);
     Back();
@@ -207,7 +207,7 @@ TEST_F(SettingsTest, FastAnimationsForceTheComputerToggleAndGiveItBack) {
 }
 
 TEST_F(SettingsTest, BackWritesTheStoreBeforeTheMenuShows) {
-    std::filesystem::path file = std::filesystem::path(::testing::TempDir()) / "settings_back_prefs.json";
+    std::filesystem::path file = std::filesystem::path(::testing::TempDir()) / ("settings_back_prefs-" + std::to_string(::getpid()) + ".json");
     std::filesystem::remove(file);
     Boot({}, {}, {1080, 1920, 420}, file);
     Click("MainMenuPanel/Menu/Settings");

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "engine/Utf8.h"
 #include "engine/DrawList.h"
 #include "engine/Http.h"
 #include "engine/AssetDir.h"
@@ -310,6 +311,12 @@ void Desktop::Handle(const SDL_Event& e) {
         }
         case SDL_TEXTINPUT:
             in.QueueText(e.text.text);
+            if (auto* k = dynamic_cast<engine::TypingKeyboard*>(&mWorld->TouchKeyboard())) k->SetComposition({});
+            break;
+        case SDL_TEXTEDITING:
+            // An input method's text in the making: shown after the typed text until it commits.
+            if (auto* k = dynamic_cast<engine::TypingKeyboard*>(&mWorld->TouchKeyboard()))
+                k->SetComposition(engine::RepairUtf8(e.edit.text));
             break;
         case SDL_MOUSEMOTION:
             if (e.motion.which != SDL_TOUCH_MOUSEID)

@@ -24,14 +24,21 @@ void SdlSleepTimeout::SetNeverSleep(bool neverSleep) {
         SDL_EnableScreenSaver();
 }
 
-void SdlTouchKeyboard::Open(const std::string& /*text*/, bool /*multiline*/) {
-    mVisible = true;
+void SdlTouchKeyboard::Open(const std::string& text, bool multiline) {
+    engine::TypingKeyboard::Open(text, multiline);
     if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_StartTextInput();
 }
 
 void SdlTouchKeyboard::Close() {
-    mVisible = false;
+    engine::TypingKeyboard::Close();
     if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_StopTextInput();
+}
+
+void SdlTouchKeyboard::TakeFrameInput(engine::Input& input) {
+    bool wasVisible = IsVisible();
+    engine::TypingKeyboard::TakeFrameInput(input);
+    // Return or Escape closed the keyboard: stop SDL's text input as an explicit close would.
+    if (wasVisible && !IsVisible() && SDL_WasInit(SDL_INIT_VIDEO)) SDL_StopTextInput();
 }
 
 }  // namespace platform::sdl

@@ -41,14 +41,11 @@ private:
 
 // The real keyboard types on the desktop: opening starts SDL's text input (and with it any input
 // method), closing stops it, so that keys typed outside a text field stay keys.
-class SdlTouchKeyboard : public engine::ITouchKeyboard {
+class SdlTouchKeyboard : public engine::TypingKeyboard {
 public:
     void Open(const std::string& text, bool multiline) override;
     void Close() override;
-    bool IsVisible() const override { return mVisible; }
-
-private:
-    bool mVisible = false;
+    void TakeFrameInput(engine::Input& input) override;
 };
 
 }  // namespace platform::sdl

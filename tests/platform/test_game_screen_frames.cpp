@@ -1,0 +1,148 @@
+// The game screen as rendered on every board at the common phone and desktop sizes: the turn text
+// and the back button read against what lies behind them, and no piece hides under them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/AppWorld.h"
+#include "app/HeadlessRunner.h"
+#include "engine/Camera.h"
+#include "engine/GameObject.h"
+#include "engine/Image.h"
+#include "engine/RectTransform.h"
+#include "engine/Sprite.h"
+#include "engine/Text.h"
+#include "engine/World.h"
+#include "game/Board.h"
+#include "game/Piece.h"
+#include "game/Player.h"
+#include "platform/sdl/SoftwareFrame.h"
+#include "ui/GameUI.h"
+
+namespace {
+
+engine::Color FromRgb(uint32_t rgb) {
+    return {((rgb >> 16) & 0xFF) / 255.0f, ((rgb >> 8) & 0xFF) / 255.0f, (rgb & 0xFF) / 255.0f, 1};
+}
+
+struct Disc {
+    float x, y, r;
+};
+
+bool Overlaps(const Disc& d, const engine::Rect& r) {
+    float cx = std::clamp(d.x, r.x, r.x + r.width), cy = std::clamp(d.y, r.y, r.y + r.height);
+    return (d.x - cx) * (d.x - cx) + (d.y - cy) * (d.y - cy) < d.r * d.r;
+}
+
+// The lowest contrast of `ink` against the frame's pixels on a ring just outside `r`.
+float LowestContrastAround(const platform::sdl::SoftwareFrame& frame, engine::Rect r, engine::Color ink) {
+    float lowest = 21;
+    int h = frame.Height();
+    auto sample = [&](float x, float y) {
+        int px = static_cast<int>(x), py = h - 1 - static_cast<int>(y);
+        if (px < 0 || py < 0 || px >= frame.Width() || py >= h) return;
+        lowest = std::min(lowest, ui::GameUI::ContrastRatio(ink, FromRgb(frame.Pixel(px, py))));
+    };
+    for (float t = 0; t <= 1; t += 0.05f) {
+        sample(r.x + t * r.width, r.y - 2);
+        sample(r.x + t * r.width, r.y + r.height + 2);
+        sample(r.x - 2, r.y + t * r.height);
+        sample(r.x + r.width + 2, r.y + t * r.height);
+    }
+    return lowest;
+}
+
+struct Screen {
+    int width, height;
+};
+
+}  // namespace
+
+TEST(GameScreenFrames, TurnTextAndBackButtonReadAndCoverNoPiece) {
+    const int variants[] = {1, 2, 3, 4, 5, 11, 12, 13};
+    const Screen screens[] = {{360, 640}, {540, 960}, {1080, 1920}, {1280, 720}, {1920, 1080}};
+    for (int variant : variants)
+        for (Screen screen : screens) {
+            SCOPED_TRACE("board " + std::to_string(variant) + " at " + std::to_string(screen.width) + "x" +
+                         std::to_string(screen.height));
+            app::AppOptions options;
+            options.headless = true;
+            options.screenWidth = screen.width;
+            options.screenHeight = screen.height;
+            std::string error;
+            auto world = app::CreateAppWorld(options, {}, error);
+            ASSERT_TRUE(world) << error;
+            std::ostringstream out;
+            app::HeadlessRunner runner(*world, 1.0f / 60, out);
+            std::istringstream script("frames 2\nnewgame " + std::to_string(variant) + "\nframes 20\n");
+            std::vector<app::ScriptCommand> commands;
+            ASSERT_TRUE(app::ParseScript(script, commands, error)) << error;
+            ASSERT_TRUE(runner.Run(commands, error)) << error;
+
+            engine::World::Scope scope(*world);
+            ui::GameUI* gameUi = ui::GameUI::Instance();
+            ASSERT_TRUE(gameUi && gameUi->panel);
+            engine::GameObject* turn = gameUi->panel->Find("PlayerTurnText");
+            engine::GameObject* back = gameUi->panel->Find("BackButton");
+            ASSERT_TRUE(turn && back);
+            ASSERT_FALSE(gameUi->TurnText().empty());
+            engine::Rect turnBox = turn->GetComponent<engine::RectTransform>()->ScreenRect();
+            engine::Rect backBox = back->GetComponent<engine::RectTransform>()->ScreenRect();
+
+            engine::Camera* cam = world->MainCamera();
+            game::Board* board = game::Board::Instance();
+            ASSERT_TRUE(cam && board);
+            float pixelsPerUnit = screen.height / (2 * cam->orthographicSize);
+            int discs = 0;
+            for (int s = 1; s <= board->PlayersCount(); ++s) {
+                game::Player* player = board->GetPlayer(s);
+                if (!player) continue;
+                for (game::Piece* piece : player->pieces) {
+                    if (!piece || !piece->Object().ActiveInHierarchy()) continue;
+                    auto* sprite = piece->Object().GetComponent<engine::SpriteRenderer>();
+                    float radius = (sprite ? sprite->size.x : 7) * piece->Object().LossyScale().x / 2;
+                    engine::Vector2 at = cam->WorldToScreen(piece->Object().Position());
+                    Disc d{at.x, at.y, radius * pixelsPerUnit};
+                    ++discs;
+                    EXPECT_FALSE(Overlaps(d, turnBox)) << "a piece under the turn text at " << at.x << "," << at.y;
+                    EXPECT_FALSE(Overlaps(d, backBox)) << "a piece under the back button at " << at.x << "," << at.y;
+                    EXPECT_TRUE(d.x - d.r >= 0 && d.x + d.r <= screen.width && d.y - d.r >= 0 &&
+                                d.y + d.r <= screen.height)
+                        << "a piece past the screen edge at " << at.x << "," << at.y;
+                }
+            }
+            EXPECT_GT(discs, 0);
+            if (screen.width > screen.height) {
+                // In landscape the board keeps at least the camera set-up's size: it uses the window's height.
+                bool large = variant == 1 || variant == 2 || variant == 3 || variant == 11 || variant == 12;
+                EXPECT_LE(cam->orthographicSize, (large ? 47.0f : 38.0f) * 1.25f);
+            }
+
+            platform::sdl::SoftwareFrame frame(screen.width, screen.height, DOTJUMP_ASSET_DIR);
+            ASSERT_TRUE(frame.Ok()) << frame.Error();
+            frame.Draw(*world);
+            engine::Color ink = turn->GetComponent<engine::Text>()->color;
+            EXPECT_GE(LowestContrastAround(frame, turnBox, ink), 4.5f) << "the turn text";
+            // The back button's glyph against its own disc, just inside the disc's edge.
+            engine::GameObject* glyph = back->Find("Text");
+            ASSERT_TRUE(glyph);
+            engine::Color glyphInk = glyph->GetComponent<engine::Text>()->color;
+            int gx = static_cast<int>(backBox.x + backBox.width * 0.2f);
+            int gy = screen.height - 1 - static_cast<int>(backBox.y + backBox.height * 0.5f);
+            EXPECT_GE(ui::GameUI::ContrastRatio(glyphInk, FromRgb(frame.Pixel(gx, gy))), 4.5f) << "the back button";
+        }
+}
+
+TEST(GameScreenFrames, TurnTextInkReadsOnLightAndDarkBoards) {
+    struct Case {
+        engine::Color background;
+    };
+    for (Case c : {Case{{0.37254903f, 0.8f, 0.7882353f, 1}}, Case{{0.8235294f, 0.7137255f, 0.7137255f, 1}},
+                   Case{{0.7137255f, 0.8235294f, 0.78431374f, 1}}, Case{{0.113f, 0.137f, 0.2f, 1}},
+                   Case{{1, 1, 1, 1}}, Case{{0, 0, 0, 1}}, Case{{0.5f, 0.5f, 0.5f, 1}}})
+        EXPECT_GE(ui::GameUI::ContrastRatio(ui::GameUI::TurnTextInk(c.background), c.background), 4.5f)
+            << c.background.r << "," << c.background.g << "," << c.background.b;
+}
