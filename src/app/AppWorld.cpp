@@ -17,6 +17,8 @@
 #include "game/GameController.h"
 #include "game/Piece.h"
 #include "game/Player.h"
+#include "game/SaveKeeper.h"
+#include "game/Palette.h"
 #include "platform/sdl/PictureDecoder.h"
 #include "engine/Camera.h"
 #include "engine/PreferenceStore.h"
@@ -127,6 +129,43 @@ void RegisterAll() {
         // The multiplayer layer: its components, the "mp" command, and the "errors" and "multiplayer" sections.
         multiplayer::RegisterMultiplayerSceneReaders();
         RegisterMpCommands();
+        // The variant screen's "Continue": the saved game at the same turn.
+        engine::OperationRegistry::Register("SaveKeeper.Continue", [](engine::GameObject& o, const engine::OperationArgs&) {
+            engine::World& world = o.GetWorld();
+            engine::World::Scope scope(world);
+            game::SaveKeeper* keeper = world.GetInstance<game::SaveKeeper>();
+            game::GameController* gc = world.GetInstance<game::GameController>();
+            game::SavedGame save;
+            rules::Game replayed;
+            if (!keeper || !gc || !keeper->TakeSave(save, replayed)) {
+                if (engine::GameObject* b = world.Find("UI/Canvas/GameVariantsPanel/LoadGameButton")) b->SetActive(false);
+                return;
+            }
+            GameSetup setup;
+            setup.variant = save.variant;
+            setup.alternation = save.options.alternation;
+            setup.multipleCapture = save.options.multipleCapture;
+            setup.forfeiture = save.options.forfeiture;
+            for (size_t i = 0; i < save.seats.size(); ++i) {
+                int s = static_cast<int>(i) + 1;
+                if (save.seats[i].playing) setup.seats.push_back(s);
+                if (save.seats[i].ai) setup.aiSeats.push_back(s);
+                setup.names.push_back(save.seats[i].name);
+                if (i < setup.levels.size()) setup.levels[i] = static_cast<rules::AiLevel>(save.seats[i].level);
+            }
+            std::string error;
+            if (engine::GameObject* panel = world.Find("UI/Canvas/GameVariantsPanel")) panel->SetActive(false);
+            if (!StartSetupGame(world, setup, error)) {
+                std::fprintf(stderr, "dotjump: cannot continue the saved game: %s\n", error.c_str());
+                return;
+            }
+            for (size_t i = 0; i < save.seats.size(); ++i)
+                if (save.seats[i].colorIndex >= 1)
+                    gc->SetPlayerColor(static_cast<int>(i) + 1, save.seats[i].colorIndex, game::PaletteColor(save.seats[i].colorIndex));
+            gc->SetHighlightColor();
+            gc->ResumeAt(replayed, static_cast<int>(save.history.size()));
+            keeper->Continue(save);
+        });
     });
 }
 
@@ -171,6 +210,10 @@ std::unique_ptr<engine::World> CreateAppWorld(const AppOptions& options, engine:
         return nullptr;
     }
     if (options.quickGame) ScheduleSetupGame(*world, *options.quickGame);
+    if (game::GameController* gc = world->GetInstance<game::GameController>()) {
+        auto& keeper = gc->Object().AddComponent<game::SaveKeeper>();
+        keeper.path = options.saveFile.empty() && !options.headless ? game::DefaultSavePath() : options.saveFile;
+    }
     return world;
 }
 

@@ -29,6 +29,8 @@ struct AppOptions {
     bool userSettings = false;
     // "KEY=VALUE" overrides of single deployment settings, applied last.
     std::vector<std::string> settingOverrides;
+    // Where the game in progress is kept; empty: the user's state folder when windowed, nowhere headless.
+    std::filesystem::path saveFile;
 };
 
 // The deployment settings of a run: assets/settings.conf, then the user's file (when asked), then

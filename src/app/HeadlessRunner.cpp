@@ -91,8 +91,8 @@ std::string CheckArguments(const ScriptCommand& c) {
         if (!ParseFloat(a[0], f) || f < 0 || f > MAX_WAIT_SECONDS)
             return "wait needs a number of seconds from 0 to " + std::to_string(static_cast<int>(MAX_WAIT_SECONDS));
     } else if (c.verb == "key") {
-        if (a[0] != "escape" && a[0] != "back" && !NavKeyNamed(a[0]))
-            return "unknown key \"" + Shorten(a[0]) + "\" (known: escape, tab, backtab, up, down, left, right, return, space)";
+        if (a[0] != "escape" && a[0] != "back" && a[0] != "ctrl+z" && !NavKeyNamed(a[0]))
+            return "unknown key \"" + Shorten(a[0]) + "\" (known: escape, tab, backtab, up, down, left, right, return, space, ctrl+z)";
     } else if (c.verb == "tap" || c.verb == "mousedown" || c.verb == "mousemove" || c.verb == "mouseup") {
         for (const auto& s : a)
             if (!ParseFloat(s, f)) return c.verb + " needs two pixel coordinates X Y";
@@ -293,6 +293,7 @@ bool HeadlessRunner::Execute(const ScriptCommand& c, std::string& reason) {
     } else if (c.verb == "key") {
         if (c.args[0] == "return") input.QueueReturn();
         else if (const engine::NavKey* k = NavKeyNamed(c.args[0])) input.QueueNavKey(*k);
+        else if (c.args[0] == "ctrl+z") input.QueueUndo();
         else input.QueueEscape();
         RunFrames(1);
     } else if (c.verb == "tap") {

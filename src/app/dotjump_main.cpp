@@ -188,6 +188,8 @@ int main(int argc, char** argv) {
     cli.add_option("--dt", dt, "Fixed time step of a headless run, seconds")->check(app::FiniteNumber())->check(CLI::Range(0.0001f, 1.0f));
     cli.add_option("--seed", seed, "Seed of the world's random numbers, 0 to 18446744073709551615");
     cli.add_option("--prefs", prefs, "Preference file to use and keep");
+    std::string saveFile;
+    cli.add_option("--save", saveFile, "Where to keep the game in progress (headless runs keep none without it)");
     cli.add_option("--script", script, "Automation script to run (headless, or in the window)");
     cli.add_option("--scene", scene, "Scene file to load instead of the game's own");
     cli.add_option("--screenshot", screenshot, "Save the start-up frame at --screen size as a PNG and exit");
@@ -256,6 +258,7 @@ int main(int argc, char** argv) {
     }
     options.userSettings = !options.headless;
     options.prefsFile = prefs;
+    options.saveFile = saveFile;
     options.sceneFile = scene;
     if (options.headless) {
         if (!screenshot.empty()) return RunScreenshot(options, screenshot, dt);

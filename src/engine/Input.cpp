@@ -55,6 +55,8 @@ void Input::BeginFrame() {
     // Keys and text.
     mEscapeDown = mPendingEscape;
     mPendingEscape = false;
+    mUndoDown = mPendingUndo;
+    mPendingUndo = false;
     mTypedText = std::move(mPendingText);
     mPendingText.clear();
     mBackspaces = mPendingBackspaces;

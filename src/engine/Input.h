@@ -47,6 +47,8 @@ public:
     bool ReturnDown() const { return mReturnDown; }
     bool GetNavKeyDown(NavKey key) const { return mNavDown[static_cast<int>(key)]; }
     bool AnyNavKeyDown() const;
+    // Ctrl+Z: take back the last move.
+    bool UndoDown() const { return mUndoDown; }
 
     // Feeding (what the backends and the headless runner use); takes effect at the next BeginFrame.
     void QueueMouseMove(Vector2 position);
@@ -60,6 +62,7 @@ public:
         QueueNavKey(NavKey::Return);
     }
     void QueueNavKey(NavKey key) { mPendingNav[static_cast<int>(key)] = true; }
+    void QueueUndo() { mPendingUndo = true; }
     // A finger's position for the next frame; phase derives from what the finger did before.
     void QueueTouch(int fingerId, Vector2 position);
     void QueueTouchEnd(int fingerId, Vector2 position, bool canceled = false);
@@ -100,6 +103,8 @@ private:
     int mPendingBackspaces = 0;
     bool mPendingReturn = false;
     bool mPendingNav[static_cast<int>(NavKey::Count)] = {};
+    bool mUndoDown = false;
+    bool mPendingUndo = false;
 };
 
 }  // namespace engine

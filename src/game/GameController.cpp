@@ -315,6 +315,8 @@ void GameController::StartGame() {
     IgnoreInput = false;
     mMoveEnabled = mAiMoveEnabled = mMustCapturePiece = false;
     mPly = 0;
+    mUndoPoints.clear();
+    mUndoSliding = false;
     mResultText.clear();
     gameState = GameState::Running;
     mWinnerSeat = 0;
@@ -389,6 +391,7 @@ void GameController::NextPlayer() {
     Player* p = CurrentPlayer();
     if (IsLocalPersonSeat(currentPlayerId)) {
         mMoveEnabled = true;
+        TakeUndoPoint();
     } else if (p && p->isAI) {
         mAiMoveEnabled = true;
         if (AIController* ai = AIController::Instance()) ai->AI();
@@ -570,6 +573,8 @@ void GameController::Clear() {
     currentPiece = nullptr;
     currentDotsPositions.clear();
     mMoveEnabled = mAiMoveEnabled = mMustCapturePiece = false;
+    mUndoPoints.clear();
+    mUndoSliding = false;
 }
 
 // ---- Remote seats ----

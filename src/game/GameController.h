@@ -10,6 +10,7 @@
 #include "engine/Math.h"
 #include "game/GameTypes.h"
 #include "rules/BoardTables.h"
+#include "rules/Game.h"
 
 namespace engine {
 struct Ray;
@@ -173,6 +174,17 @@ public:
     const std::string& TurnText() const { return mTurnText; }
     int Ply() const { return mPly; }
 
+    // Taking moves back (GameControllerRestore.cpp): back to the last position where a person of
+    // this device was to choose freely, with every move after it. Only in a game on one device.
+    bool UndoOffered() const;
+    bool CanUndo() const;
+    bool Undo();
+    // Forgets every earlier undo point; the position now, if a person is to move, becomes the first.
+    void RestartUndoHistory();
+    // Puts the pieces, finished seats and turn of `state` on the running game's board (the seats and
+    // rules already set up and started), `ply` actions in, and gives the seat to move its turn.
+    void ResumeAt(const rules::Game& state, int ply);
+
     void Awake() override;
     void Start() override;
     void OnEnable() override;
@@ -187,6 +199,25 @@ private:
     void SelectPiece(Piece& piece);
     void SetTurnText(int seat);
     void ShowResult(const std::string& text);
+
+    struct UndoPoint {
+        struct PieceState {
+            int position = -1;
+            bool active = false;
+        };
+        struct SeatState {
+            bool finished = false;
+            int finishedAs = 0;
+            std::vector<PieceState> pieces;
+        };
+        int ply = 0;
+        int seat = 0;
+        std::vector<SeatState> seats;
+    };
+    void TakeUndoPoint();
+    engine::Routine UndoSlide(std::vector<std::pair<Piece*, engine::Vector3>> moves);
+    std::vector<UndoPoint> mUndoPoints;
+    bool mUndoSliding = false;
 
     bool mSound = true;
     bool mMoveEnabled = false;

@@ -15,6 +15,7 @@
 #include "services/GameManager.h"
 #include "ui/Toast.h"
 #include "ui/UIController.h"
+#include "ui/UndoButton.h"
 #include "presentation/PresentationSceneReaders.h"
 #include "scene/MenuSceneReaders.h"
 
@@ -38,6 +39,8 @@ void RegisterGameSceneReaders() {
     Plain<game::Piece>("Piece");
     Plain<game::PositionsSettings>("PositionsSettings");
     Plain<game::AIController>("AIController");
+    Plain<ui::UndoButton>("UndoButton");
+    engine::OperationRegistry::Register("UndoButton.Press", [](GameObject&, const engine::OperationArgs&) { ui::UndoButton::Press(); });
     SceneLoader::RegisterComponent("Player", [](GameObject& o, const YAML::Node& n, SceneLoader& l) {
         auto& p = o.AddComponent<game::Player>();
         p.id = l.GetInt(n, "id", 0);

@@ -4,6 +4,7 @@
 #include "engine/GameObject.h"
 #include "engine/RectTransform.h"
 #include "engine/SceneLoader.h"
+#include "game/SaveKeeper.h"
 #include "engine/World.h"
 #include "game/GameController.h"
 #include "services/EventHandler.h"
@@ -81,7 +82,10 @@ void GameVariantUI::Show() {
     }
     LayOutGrid();
     SetScrollInset();
-    if (engine::GameObject* load = panel->Find("LoadGameButton")) load->SetActive(false);
+    if (engine::GameObject* load = panel->Find("LoadGameButton")) {
+        game::SaveKeeper* keeper = GetWorld().GetInstance<game::SaveKeeper>();
+        load->SetActive(keeper && gc && gc->gameType == game::GameType::Singleplayer && keeper->HasSave());
+    }
     if (ScreenUtil::screenOrientation() == ScreenUtil::Orientation::Portrait)
         if (engine::GameObject* header = panel->FindPath("Main/Header"))
             if (auto* rect = header->GetComponent<engine::RectTransform>()) rect->anchoredPosition = {0, -100};

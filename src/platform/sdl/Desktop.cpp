@@ -305,6 +305,8 @@ void Desktop::Handle(const SDL_Event& e) {
                 in.QueueNavKey(engine::NavKey::Right);
             else if (code == SDL_SCANCODE_SPACE && !e.key.repeat)
                 in.QueueNavKey(engine::NavKey::Space);
+            else if (code == SDL_SCANCODE_Z && (e.key.keysym.mod & KMOD_CTRL) && !e.key.repeat)
+                in.QueueUndo();
             break;
         }
         case SDL_TEXTINPUT:
