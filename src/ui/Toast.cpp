@@ -1,5 +1,7 @@
 #include "ui/Toast.h"
 
+#include <algorithm>
+
 #include "engine/GameObject.h"
 #include "engine/Text.h"
 #include "engine/World.h"
@@ -32,7 +34,8 @@ void Toast::Show(const std::string& text, int durationType, bool force) {
         return;
     }
     if (mIsShowing) {
-        mList.push_back({text, duration});
+        bool waiting = std::any_of(mList.begin(), mList.end(), [&](const ToastClass& t) { return t.text == text; });
+        if (!waiting && mList.size() < MAX_WAITING) mList.push_back({text, duration});
         SetEnabled(true);
         return;
     }

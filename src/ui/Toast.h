@@ -18,6 +18,10 @@ public:
     static constexpr int DURATION_LONG = 1;
     static constexpr float SHORT_SECONDS = 2.0f;
     static constexpr float LONG_SECONDS = 3.5f;
+    // Peers can raise toasts (readiness, rematch, errors) as fast as they send: past this many
+    // waiting messages, about a minute of reading, new ones are dropped; a text already waiting is
+    // not queued a second time.
+    static constexpr size_t MAX_WAITING = 16;
 
     struct ToastClass {
         std::string text;

@@ -51,6 +51,19 @@ TEST_F(ToastTest, ThreeMessagesInOneFrameShowInOrderEachForItsDuration) {
     EXPECT_FALSE(toast->Enabled()) << "per-frame processing switches itself off";
 }
 
+// A flood (a peer repeating "ready" or sending errors) neither grows the queue without end nor
+// repeats a text that is already waiting.
+TEST_F(ToastTest, AFloodIsBoundedAndATextWaitsOnlyOnce) {
+    toast->Show("on screen", Toast::DURATION_SHORT);
+    for (int i = 0; i < 5; ++i) toast->Show("Cleo is ready", Toast::DURATION_SHORT);
+    EXPECT_EQ(toast->Queued(), 1u);
+    for (int i = 0; i < 1000; ++i) toast->Show("message " + std::to_string(i), Toast::DURATION_SHORT);
+    EXPECT_EQ(toast->Queued(), Toast::MAX_WAITING);
+    auto seen = Watch(3);
+    ASSERT_GE(seen.size(), 2u);
+    EXPECT_EQ(seen[1].first, "Cleo is ready") << "the oldest waiting message still comes next";
+}
+
 TEST_F(ToastTest, ForcedMessageReplacesAtOnceAndTheQueueFollows) {
     toast->Show("forced when idle", Toast::DURATION_SHORT, true);
     EXPECT_EQ(toast->CurrentText(), "forced when idle");
