@@ -18,23 +18,15 @@
 #include <thread>
 
 #include "engine/PreferenceStore.h"
+#include "engine/TestFiles.h"
 
 namespace fs = std::filesystem;
 using engine::PreferenceStore;
 
 namespace {
 
-std::string Slurp(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void Put(const fs::path& file, const std::string& text) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << text;
-}
+using testfiles::Put;
+using testfiles::Slurp;
 
 class PrefsFilesTest : public ::testing::Test {
 protected:

@@ -13,23 +13,15 @@
 #include "engine/AtomicFile.h"
 #include "engine/FileRead.h"
 #include "engine/Utf8.h"
+#include "engine/TestFiles.h"
 
 namespace fs = std::filesystem;
 using namespace engine;
 
 namespace {
 
-std::string Slurp(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void Put(const fs::path& file, const std::string& text) {
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << text;
-}
+using testfiles::Put;
+using testfiles::Slurp;
 
 class SafeFilesTest : public ::testing::Test {
 protected:

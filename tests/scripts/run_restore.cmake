@@ -1,12 +1,16 @@
-# Runs FIRST and then SECOND with one preference file in a fresh folder, as two starts of the game
-# by the same player; SECOND's output must hold every line of its .expect file.
+# Runs FIRST and then SECOND with one kept file in a fresh folder, as two starts of the game by the
+# same player: the preference file (--prefs), or with -DKEEP_FLAG=--save -DKEEP_FILE=game.json the
+# saved game. SECOND's output must hold every line of its .expect file.
+if(NOT KEEP_FLAG)
+  set(KEEP_FLAG --prefs)
+  set(KEEP_FILE prefs.json)
+endif()
 get_filename_component(dir ${SECOND} DIRECTORY)
 get_filename_component(name ${SECOND} NAME_WE)
-set(prefs ${WORK}/prefs.json)
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 foreach(script ${FIRST} ${SECOND})
-  execute_process(COMMAND ${BIN} --headless --seed 3 --screen 540x960 --prefs ${prefs} --script ${script}
+  execute_process(COMMAND ${BIN} --headless --seed 3 --screen 540x960 ${KEEP_FLAG} ${WORK}/${KEEP_FILE} --script ${script}
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(NOT rc EQUAL 0)
     message("${out}")
