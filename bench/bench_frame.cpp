@@ -7,9 +7,9 @@
 
 #include "app/AppWorld.h"
 #include "app/QuickGame.h"
-#include "engine/DrawList.h"
-#include "engine/World.h"
-#include "engine/AssetDir.h"
+#include "engine/render/DrawList.h"
+#include "engine/core/World.h"
+#include "engine/io/AssetDir.h"
 #include "platform/sdl/SoftwareFrame.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "engine/PreferenceStore.h"
+#include "engine/io/PreferenceStore.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "app/AppWorld.h"
-#include "engine/AssetDir.h"
-#include "engine/SceneLoader.h"
-#include "engine/World.h"
+#include "engine/io/AssetDir.h"
+#include "engine/io/SceneLoader.h"
+#include "engine/core/World.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     app::RegisterAll();

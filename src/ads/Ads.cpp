@@ -4,8 +4,8 @@
 
 #include "ads/FileTime.h"
 #include "ads/GoogleAds.h"
-#include "engine/SceneLoader.h"
-#include "engine/World.h"
+#include "engine/io/SceneLoader.h"
+#include "engine/core/World.h"
 #include "services/Error.h"
 #include "services/Prefs.h"
 

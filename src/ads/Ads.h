@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "engine/Component.h"
-#include "engine/Routine.h"
+#include "engine/core/Component.h"
+#include "engine/core/Routine.h"
 
 namespace ads {
 

@@ -1,7 +1,7 @@
 #include "ads/GoogleAds.h"
 
 #include "ads/Ads.h"
-#include "engine/World.h"
+#include "engine/core/World.h"
 #include "services/EventHandler.h"
 #include "ui/ScreenUtil.h"
 

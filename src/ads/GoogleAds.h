@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "engine/AdSdk.h"
+#include "engine/services/AdSdk.h"
 
 namespace ads {
 

@@ -3,16 +3,16 @@
 #include <algorithm>
 
 #include "ads/GoogleAds.h"
-#include "engine/Button.h"
-#include "engine/Canvas.h"
-#include "engine/CanvasScaler.h"
-#include "engine/Component.h"
-#include "engine/GameObject.h"
-#include "engine/Image.h"
-#include "engine/InputField.h"
-#include "engine/RectTransform.h"
-#include "engine/Text.h"
-#include "engine/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/core/World.h"
 #include "ui/ScreenUtil.h"
 
 namespace ads {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/AdSdk.h"
+#include "engine/services/AdSdk.h"
 
 namespace ads {
 

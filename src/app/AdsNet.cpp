@@ -9,9 +9,9 @@
 #include "ads/HouseAdSdk.h"
 #include "app/Dump.h"
 #include "app/HeadlessRunner.h"
-#include "engine/FakeAdSdk.h"
-#include "engine/HostInfo.h"
-#include "engine/Http.h"
+#include "engine/services/FakeAdSdk.h"
+#include "engine/services/HostInfo.h"
+#include "engine/io/Http.h"
 #include "services/GameManager.h"
 #include "ui/FeedbackUI.h"
 

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/AppWorld.h"
-#include "engine/AdSdk.h"
+#include "engine/services/AdSdk.h"
 
 namespace app {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/QuickGame.h"
-#include "engine/World.h"
+#include "engine/core/World.h"
 
 namespace app {
 

@@ -3,13 +3,13 @@
 #include <cmath>
 #include <map>
 
-#include "engine/Canvas.h"
-#include "engine/Graphic.h"
-#include "engine/InputField.h"
-#include "engine/RectTransform.h"
-#include "engine/Selectable.h"
-#include "engine/Text.h"
-#include "engine/Toggle.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
 
 namespace app {
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/World.h"
+#include "engine/core/World.h"
 
 namespace app {
 

@@ -11,15 +11,15 @@
 
 #include "app/Dump.h"
 #include "app/QuickGame.h"
-#include "engine/Camera.h"
-#include "engine/FileRead.h"
-#include "engine/Utf8.h"
+#include "engine/render/Camera.h"
+#include "engine/io/FileRead.h"
+#include "engine/core/Utf8.h"
 #include "game/Board.h"
 #include "game/Piece.h"
 #include "game/Player.h"
-#include "engine/InputField.h"
-#include "engine/RectTransform.h"
-#include "engine/Selectable.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
 
 namespace app {
 

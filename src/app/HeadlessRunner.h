@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/World.h"
+#include "engine/core/World.h"
 
 namespace app {
 

@@ -4,12 +4,12 @@
 #include <variant>
 
 #include "app/Dump.h"
-#include "engine/PreferenceStore.h"
-#include "engine/World.h"
+#include "engine/io/PreferenceStore.h"
+#include "engine/core/World.h"
 #include "ui/ColorPicker.h"
 #include "ui/MultiplayerColorPicker.h"
-#include "engine/EventSystem.h"
-#include "engine/Toggle.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Toggle.h"
 #include "services/Prefs.h"
 #include "ui/MainMenuUI.h"
 #include "ui/NoInternetConnectionUI.h"

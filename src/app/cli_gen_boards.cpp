@@ -8,7 +8,7 @@
 
 #include "app/CliChecks.h"
 #include "app/CliCommands.h"
-#include "engine/AtomicFile.h"
+#include "engine/io/AtomicFile.h"
 #include "scene/BoardGeometry.h"
 
 namespace app {

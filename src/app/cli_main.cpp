@@ -3,7 +3,7 @@
 #include <iostream>
 
 #include "app/CliCommands.h"
-#include "engine/BuildInfo.h"
+#include "engine/core/BuildInfo.h"
 
 int main(int argc, char** argv) {
     CLI::App root{"dotjump command-line tools", "dotjump-cli"};

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "engine/World.h"
+#include "engine/core/World.h"
 #include "game/Board.h"
 #include "game/GameController.h"
 #include "game/GameSettings.h"

@@ -7,8 +7,8 @@
 #include <thread>
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Random.h"
+#include "engine/core/Component.h"
+#include "engine/core/Random.h"
 #include "rules/Search.h"
 
 namespace game {

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "engine/GameObject.h"
-#include "engine/Sprite.h"
-#include "engine/World.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/Sprite.h"
+#include "engine/core/World.h"
 #include "game/GameController.h"
 #include "game/Piece.h"
 #include "game/Player.h"

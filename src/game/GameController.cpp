@@ -5,12 +5,12 @@
 #include <cmath>
 #include <sstream>
 
-#include "engine/Camera.h"
-#include "engine/EventSystem.h"
-#include "engine/GameObject.h"
-#include "engine/Physics.h"
-#include "engine/Sprite.h"
-#include "engine/World.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Physics.h"
+#include "engine/render/Sprite.h"
+#include "engine/core/World.h"
 #include "game/AIController.h"
 #include "game/Board.h"
 #include "game/MatchLink.h"
@@ -20,7 +20,7 @@
 #include "game/Piece.h"
 #include "game/Player.h"
 #include "ads/Ads.h"
-#include "engine/SceneLoader.h"
+#include "engine/io/SceneLoader.h"
 #include "services/Error.h"
 #include "services/GameManager.h"
 #include "services/EventHandler.h"

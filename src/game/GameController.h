@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/Audio.h"
-#include "engine/Component.h"
-#include "engine/Event.h"
-#include "engine/Math.h"
+#include "engine/audio/Audio.h"
+#include "engine/core/Component.h"
+#include "engine/core/Event.h"
+#include "engine/core/Math.h"
 #include "game/GameTypes.h"
 #include "rules/BoardTables.h"
 #include "rules/Game.h"

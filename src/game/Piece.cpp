@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "engine/GameObject.h"
-#include "engine/Physics.h"
-#include "engine/Sprite.h"
-#include "engine/World.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Physics.h"
+#include "engine/render/Sprite.h"
+#include "engine/core/World.h"
 #include "game/GameController.h"
 #include "game/GameSettings.h"
 #include "game/Player.h"

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/GameObject.h"
-#include "engine/Sprite.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/Sprite.h"
 #include "game/Piece.h"
 
 namespace game {

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "engine/Math.h"
+#include "engine/core/Math.h"
 
 namespace game {
 

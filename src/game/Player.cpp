@@ -1,7 +1,7 @@
 #include "game/Player.h"
 
-#include "engine/GameObject.h"
-#include "engine/World.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 #include "game/Board.h"
 #include "game/GameController.h"
 #include "game/MatchLink.h"

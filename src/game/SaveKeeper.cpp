@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <system_error>
 
-#include "engine/World.h"
+#include "engine/core/World.h"
 #include "game/AIController.h"
 #include "game/Board.h"
 #include "game/GameController.h"

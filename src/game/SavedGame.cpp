@@ -6,8 +6,8 @@
 #include <nlohmann/json.hpp>
 #include <system_error>
 
-#include "engine/AtomicFile.h"
-#include "engine/FileRead.h"
+#include "engine/io/AtomicFile.h"
+#include "engine/io/FileRead.h"
 #include "rules/BoardTables.h"
 #include "rules/Search.h"
 

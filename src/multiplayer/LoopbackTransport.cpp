@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/World.h"
+#include "engine/core/World.h"
 #include "multiplayer/MultiplayerCommunication.h"
 
 namespace multiplayer {

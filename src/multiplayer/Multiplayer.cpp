@@ -3,14 +3,14 @@
 #include <algorithm>
 #include <sstream>
 
-#include "engine/Button.h"
-#include "engine/GameObject.h"
-#include "engine/Image.h"
-#include "engine/RectTransform.h"
-#include "engine/SceneLoader.h"
-#include "engine/Text.h"
-#include "engine/Toggle.h"
-#include "engine/World.h"
+#include "engine/ui/Button.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/io/SceneLoader.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
+#include "engine/core/World.h"
 #include "game/Board.h"
 #include "game/GameController.h"
 #include "game/Palette.h"

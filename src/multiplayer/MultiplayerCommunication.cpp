@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <sstream>
 
-#include "engine/World.h"
+#include "engine/core/World.h"
 #include "multiplayer/Multiplayer.h"
 #include "multiplayer/MultiplayerMessage.h"
 #include "multiplayer/MultiplayerMessageProcessing.h"

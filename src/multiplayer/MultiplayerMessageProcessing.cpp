@@ -1,7 +1,7 @@
 #include "multiplayer/MultiplayerMessageProcessing.h"
 
-#include "engine/SceneLoader.h"
-#include "engine/World.h"
+#include "engine/io/SceneLoader.h"
+#include "engine/core/World.h"
 #include "game/Board.h"
 #include "game/GameController.h"
 #include "multiplayer/MessageXml.h"

@@ -1,6 +1,6 @@
 #include "multiplayer/MultiplayerSceneReaders.h"
 
-#include "engine/SceneLoader.h"
+#include "engine/io/SceneLoader.h"
 #include "multiplayer/Multiplayer.h"
 #include "multiplayer/MultiplayerCommunication.h"
 #include "multiplayer_ui/Chat.h"

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "engine/Camera.h"
-#include "engine/GameObject.h"
-#include "engine/World.h"
+#include "engine/render/Camera.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 #include "game/GameController.h"
 #include "services/GameManager.h"
 #include "ui/ScreenUtil.h"

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/Camera.h"
-#include "engine/GameObject.h"
+#include "engine/render/Camera.h"
+#include "engine/core/GameObject.h"
 #include "services/GameManager.h"
 
 namespace presentation {

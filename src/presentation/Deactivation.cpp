@@ -1,6 +1,6 @@
 #include "presentation/Deactivation.h"
 
-#include "engine/GameObject.h"
+#include "engine/core/GameObject.h"
 
 namespace presentation {
 

@@ -1,9 +1,9 @@
 #include "presentation/FireworkSpawner.h"
 
-#include "engine/GameObject.h"
-#include "engine/Particles.h"
-#include "engine/Sprite.h"
-#include "engine/World.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/Particles.h"
+#include "engine/render/Sprite.h"
+#include "engine/core/World.h"
 #include "presentation/Deactivation.h"
 
 namespace presentation {

@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Math.h"
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
 #include "presentation/Prefab.h"
 
 namespace engine {

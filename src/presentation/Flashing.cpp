@@ -1,8 +1,8 @@
 #include "presentation/Flashing.h"
 
-#include "engine/GameObject.h"
-#include "engine/Sprite.h"
-#include "engine/World.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/Sprite.h"
+#include "engine/core/World.h"
 
 namespace presentation {
 

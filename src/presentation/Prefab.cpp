@@ -4,8 +4,8 @@
 
 #include <cstdio>
 
-#include "engine/SceneLoader.h"
-#include "engine/World.h"
+#include "engine/io/SceneLoader.h"
+#include "engine/core/World.h"
 
 namespace presentation {
 

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/SceneLoader.h"
+#include "engine/io/SceneLoader.h"
 #include "presentation/CameraController.h"
 #include "presentation/Deactivation.h"
 #include "presentation/FireworkSpawner.h"

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "engine/GameObject.h"
-#include "engine/Math.h"
-#include "engine/World.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
+#include "engine/core/World.h"
 
 namespace presentation {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <tuple>
 
-#include "engine/Image.h"
+#include "engine/ui/Image.h"
 #include "game/GameController.h"
 #include "game/Palette.h"
 #include "rules/BoardTables.h"

@@ -4,8 +4,8 @@
 #include <mutex>
 #include <utility>
 
-#include "engine/Image.h"
-#include "engine/SceneLoader.h"
+#include "engine/ui/Image.h"
+#include "engine/io/SceneLoader.h"
 #include "scene/BoardPictures.h"
 #include "ui/ColorPicker.h"
 #include "ui/GameRulesUI.h"

@@ -1,6 +1,6 @@
 #include "services/Error.h"
 
-#include "engine/World.h"
+#include "engine/core/World.h"
 #include "ui/Toast.h"
 
 namespace services {

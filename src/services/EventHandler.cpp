@@ -1,6 +1,6 @@
 #include "services/EventHandler.h"
 
-#include "engine/World.h"
+#include "engine/core/World.h"
 
 namespace services {
 

@@ -5,8 +5,8 @@
 #include <cstdlib>
 
 #include "ads/Ads.h"
-#include "engine/SceneLoader.h"
-#include "engine/World.h"
+#include "engine/io/SceneLoader.h"
+#include "engine/core/World.h"
 #include "services/EventHandler.h"
 #include "ui/FeedbackUI.h"
 #include "ui/Toast.h"

@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 
-#include "engine/Component.h"
-#include "engine/Http.h"
-#include "engine/Math.h"
+#include "engine/core/Component.h"
+#include "engine/io/Http.h"
+#include "engine/core/Math.h"
 #include "ui/ScreenUtil.h"
 
 namespace services {

@@ -1,7 +1,7 @@
 #include "services/Prefs.h"
 
-#include "engine/PreferenceStore.h"
-#include "engine/World.h"
+#include "engine/io/PreferenceStore.h"
+#include "engine/core/World.h"
 
 namespace services {
 

@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Button.h"
-#include "engine/Camera.h"
-#include "engine/GameObject.h"
-#include "engine/Image.h"
-#include "engine/Input.h"
-#include "engine/RectTransform.h"
-#include "engine/World.h"
+#include "engine/ui/Button.h"
+#include "engine/render/Camera.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Image.h"
+#include "engine/core/Input.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/core/World.h"
 #include "game/Board.h"
 #include "game/GameController.h"
 #include "services/EventHandler.h"

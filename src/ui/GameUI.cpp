@@ -4,12 +4,12 @@
 #include <cmath>
 
 #include "ads/Ads.h"
-#include "engine/Button.h"
-#include "engine/Camera.h"
-#include "engine/GameObject.h"
-#include "engine/RectTransform.h"
-#include "engine/SceneLoader.h"
-#include "engine/World.h"
+#include "engine/ui/Button.h"
+#include "engine/render/Camera.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/io/SceneLoader.h"
+#include "engine/core/World.h"
 #include "game/GameController.h"
 #include "services/EventHandler.h"
 #include "ui/UIController.h"

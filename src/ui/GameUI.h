@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "engine/Component.h"
-#include "engine/Math.h"
-#include "engine/Text.h"
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/ui/Text.h"
 #include "ui/ScreenUtil.h"
 
 namespace engine {

@@ -1,7 +1,7 @@
 #include "ui/InfoUI.h"
 
-#include "engine/GameObject.h"
-#include "engine/World.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 #include "services/EventHandler.h"
 #include "ui/MenuCommon.h"
 #include "ui/UIController.h"

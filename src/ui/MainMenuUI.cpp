@@ -4,12 +4,12 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/GameObject.h"
-#include "engine/Http.h"
-#include "engine/Image.h"
-#include "engine/RectTransform.h"
-#include "engine/Text.h"
-#include "engine/World.h"
+#include "engine/core/GameObject.h"
+#include "engine/io/Http.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/core/World.h"
 #include "game/GameController.h"
 #include "services/Error.h"
 #include "services/EventHandler.h"

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 #include "ui/ScreenUtil.h"
 
 namespace engine {

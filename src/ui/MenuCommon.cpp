@@ -1,8 +1,8 @@
 #include "ui/MenuCommon.h"
 
 #include "ads/Ads.h"
-#include "engine/Button.h"
-#include "engine/RectTransform.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "ui/UIController.h"
 
 namespace ui::menu {

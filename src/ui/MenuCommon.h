@@ -3,8 +3,8 @@
 #include <functional>
 #include <string>
 
-#include "engine/GameObject.h"
-#include "engine/SceneLoader.h"
+#include "engine/core/GameObject.h"
+#include "engine/io/SceneLoader.h"
 
 namespace ui::menu {
 

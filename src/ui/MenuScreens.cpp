@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "engine/SceneLoader.h"
+#include "engine/io/SceneLoader.h"
 #include "game/AutoMove.h"
 #include "ui/InfoUI.h"
 #include "ui/MainMenuUI.h"

@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "engine/Button.h"
-#include "engine/GameObject.h"
-#include "engine/Image.h"
-#include "engine/Toggle.h"
-#include "engine/World.h"
-#include "engine/RectTransform.h"
+#include "engine/ui/Button.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Toggle.h"
+#include "engine/core/World.h"
+#include "engine/ui/RectTransform.h"
 #include "game/Palette.h"
 #include "services/EventHandler.h"
 #include "ui/BannerInset.h"

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "engine/Button.h"
-#include "engine/GameObject.h"
-#include "engine/Image.h"
-#include "engine/World.h"
+#include "engine/ui/Button.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Image.h"
+#include "engine/core/World.h"
 #include "services/EventHandler.h"
 #include "services/GameManager.h"
 #include "ui/MenuCommon.h"

@@ -1,7 +1,7 @@
 #include "ui/QuitGameUI.h"
 
-#include "engine/GameObject.h"
-#include "engine/World.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 #include "services/Prefs.h"
 #include "ui/MenuCommon.h"
 #include "ui/UiFind.h"

@@ -1,7 +1,7 @@
 #include "ui/QuitToMainMenuUI.h"
 
-#include "engine/GameObject.h"
-#include "engine/World.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 #include "game/GameController.h"
 #include "ui/MainMenuUI.h"
 #include "ui/MenuCommon.h"

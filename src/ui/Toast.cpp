@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/GameObject.h"
-#include "engine/Text.h"
-#include "engine/World.h"
+#include "engine/core/GameObject.h"
+#include "engine/ui/Text.h"
+#include "engine/core/World.h"
 #include "ui/UiFind.h"
 
 namespace ui {

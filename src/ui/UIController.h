@@ -3,8 +3,8 @@
 #include <functional>
 #include <string>
 
-#include "engine/Component.h"
-#include "engine/Math.h"
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
 #include "game/GameTypes.h"
 
 namespace engine {

@@ -1,8 +1,8 @@
 #include "ui/UndoButton.h"
 
-#include "engine/Button.h"
-#include "engine/GameObject.h"
-#include "engine/World.h"
+#include "engine/ui/Button.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 #include "game/GameController.h"
 
 namespace ui {

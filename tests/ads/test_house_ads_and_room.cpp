@@ -10,11 +10,11 @@
 #include "ads/HouseAdSdk.h"
 #include "app/AppWorld.h"
 #include "app/QuickGame.h"
-#include "engine/Camera.h"
-#include "engine/FakeAdSdk.h"
-#include "engine/RectTransform.h"
-#include "engine/Text.h"
-#include "engine/World.h"
+#include "engine/render/Camera.h"
+#include "engine/services/FakeAdSdk.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/core/World.h"
 #include "ui/UIController.h"
 
 namespace {

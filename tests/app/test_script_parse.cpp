@@ -7,7 +7,7 @@
 #include "app/AppWorld.h"
 #include "app/Dump.h"
 #include "app/HeadlessRunner.h"
-#include "engine/Text.h"
+#include "engine/ui/Text.h"
 
 TEST(ScriptParse, BadTextIsRefusedWithItsLineOrRepaired) {
     const struct {

@@ -4,8 +4,8 @@
 #include <regex>
 #include <string>
 
-#include "engine/BuildInfo.h"
-#include "engine/Services.h"
+#include "engine/core/BuildInfo.h"
+#include "engine/services/Services.h"
 
 namespace {
 std::string Output(const std::string& command) {

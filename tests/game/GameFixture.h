@@ -7,9 +7,9 @@
 
 #include "app/AppWorld.h"
 #include "app/QuickGame.h"
-#include "engine/Audio.h"
-#include "engine/Camera.h"
-#include "engine/World.h"
+#include "engine/audio/Audio.h"
+#include "engine/render/Camera.h"
+#include "engine/core/World.h"
 #include "game/Board.h"
 #include "game/GameController.h"
 #include "game/Piece.h"

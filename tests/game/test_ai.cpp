@@ -6,7 +6,7 @@
 #include <set>
 
 #include "GameFixture.h"
-#include "engine/Random.h"
+#include "engine/core/Random.h"
 #include "game/AIController.h"
 #include "BoardPoints.h"
 #include "rules/BoardTables.h"

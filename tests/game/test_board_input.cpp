@@ -1,6 +1,6 @@
 // Pieces' animations and the board input: selecting, moving by taps, and the click choice rules.
 #include "GameFixture.h"
-#include "engine/Sprite.h"
+#include "engine/render/Sprite.h"
 #include "rules/BoardTables.h"
 
 namespace {

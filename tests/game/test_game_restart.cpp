@@ -2,7 +2,7 @@
 // as the scene made it, however soon after the capture the game restarts.
 #include <gtest/gtest.h>
 
-#include "engine/Physics.h"
+#include "engine/core/Physics.h"
 #include "game/BoardPoints.h"
 #include "game/GameFixture.h"
 

@@ -5,11 +5,11 @@
 
 #include "BoardPoints.h"
 #include "GameFixture.h"
-#include "engine/Canvas.h"
-#include "engine/Image.h"
-#include "engine/Physics.h"
-#include "engine/RectTransform.h"
-#include "engine/Sprite.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/core/Physics.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/render/Sprite.h"
 #include "rules/BoardTables.h"
 
 namespace {

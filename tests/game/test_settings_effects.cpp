@@ -1,8 +1,8 @@
 // What the settings screen's options do in a game: speeds, the lone move, the view, piece styles.
 #include "BoardPoints.h"
 #include "GameFixture.h"
-#include "engine/PreferenceStore.h"
-#include "engine/Sprite.h"
+#include "engine/io/PreferenceStore.h"
+#include "engine/render/Sprite.h"
 #include "game/AutoMove.h"
 #include "game/GameSettings.h"
 #include "presentation/CameraView.h"

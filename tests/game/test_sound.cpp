@@ -1,6 +1,6 @@
 // The move sounds come from the scene's clips, through the sound switch, which is remembered.
 #include "GameFixture.h"
-#include "engine/PreferenceStore.h"
+#include "engine/io/PreferenceStore.h"
 
 namespace {
 

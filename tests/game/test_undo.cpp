@@ -2,8 +2,8 @@
 // replies, a capture chain and a forfeiture taken back whole, and never in a multiplayer match.
 #include "BoardPoints.h"
 #include "GameFixture.h"
-#include "engine/Button.h"
-#include "engine/GameObject.h"
+#include "engine/ui/Button.h"
+#include "engine/core/GameObject.h"
 #include "rules/BoardTables.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/AppWorld.h"
-#include "engine/World.h"
+#include "engine/core/World.h"
 #include "game/Board.h"
 #include "game/GameController.h"
 #include "game/Piece.h"

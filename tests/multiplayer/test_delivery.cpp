@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/Text.h"
+#include "engine/ui/Text.h"
 #include "multiplayer/MessageXml.h"
 #include "multiplayer/MpFixture.h"
 

@@ -2,7 +2,7 @@
 
 #include "multiplayer/MatchHarness.h"
 #include "multiplayer/MpFixture.h"
-#include "engine/Toggle.h"
+#include "engine/ui/Toggle.h"
 #include "services/Prefs.h"
 #include "ui/Toast.h"
 

@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "engine/InputField.h"
+#include "engine/ui/InputField.h"
 #include "multiplayer/MatchHarness.h"
 #include "multiplayer_ui/Chat.h"
 #include "ui/Toast.h"

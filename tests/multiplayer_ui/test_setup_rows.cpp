@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "engine/Button.h"
-#include "engine/InputField.h"
-#include "engine/Text.h"
-#include "engine/Toggle.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
 #include "game/Player.h"
 #include "multiplayer/MpFixture.h"
 #include "multiplayer_ui/MultiplayerGameSetupUI.h"

@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "app/AppWorld.h"
-#include "engine/AssetDir.h"
-#include "engine/Image.h"
-#include "engine/SceneLoader.h"
-#include "engine/World.h"
-#include "engine/GameObject.h"
+#include "engine/io/AssetDir.h"
+#include "engine/ui/Image.h"
+#include "engine/io/SceneLoader.h"
+#include "engine/core/World.h"
+#include "engine/core/GameObject.h"
 
 namespace {
 

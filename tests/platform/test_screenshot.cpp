@@ -11,9 +11,9 @@
 
 #include "app/AppWorld.h"
 #include "app/HeadlessRunner.h"
-#include "engine/Camera.h"
-#include "engine/Sprite.h"
-#include "engine/World.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Sprite.h"
+#include "engine/core/World.h"
 #include "platform/sdl/SoftwareFrame.h"
 
 namespace fs = std::filesystem;

@@ -6,12 +6,12 @@
 #include <memory>
 #include <string>
 
-#include "engine/Camera.h"
-#include "engine/DrawList.h"
-#include "engine/Image.h"
-#include "engine/Sprite.h"
-#include "engine/Ui.h"
-#include "engine/World.h"
+#include "engine/render/Camera.h"
+#include "engine/render/DrawList.h"
+#include "engine/ui/Image.h"
+#include "engine/render/Sprite.h"
+#include "engine/ui/Ui.h"
+#include "engine/core/World.h"
 #include "platform/sdl/Icon.h"
 #include "platform/sdl/SdlRenderer.h"
 #include "platform/sdl/SoftwareFrame.h"

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/SoundBank.h"
+#include "engine/audio/SoundBank.h"
 #include "platform/sdl/SdlAudioBackend.h"
 
 using engine::SoundBank;

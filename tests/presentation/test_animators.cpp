@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "app/AppWorld.h"
-#include "engine/SceneLoader.h"
-#include "engine/Sprite.h"
-#include "engine/World.h"
+#include "engine/io/SceneLoader.h"
+#include "engine/render/Sprite.h"
+#include "engine/core/World.h"
 #include "presentation/Deactivation.h"
 #include "presentation/Flashing.h"
 #include "presentation/ObjectPooler.h"

@@ -6,9 +6,9 @@
 #include <set>
 
 #include "app/AppWorld.h"
-#include "engine/Particles.h"
-#include "engine/SceneLoader.h"
-#include "engine/World.h"
+#include "engine/render/Particles.h"
+#include "engine/io/SceneLoader.h"
+#include "engine/core/World.h"
 #include "presentation/FireworkSpawner.h"
 
 namespace {

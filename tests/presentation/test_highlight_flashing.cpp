@@ -1,6 +1,6 @@
 // The points a selected piece can reach flash in the highlight colour, each selection from a fresh
 // fade-in.
-#include "engine/Sprite.h"
+#include "engine/render/Sprite.h"
 #include "game/GameFixture.h"
 #include "presentation/Flashing.h"
 

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "app/AppWorld.h"
-#include "engine/Camera.h"
-#include "engine/Canvas.h"
-#include "engine/Text.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Text.h"
 #include "ui/Toast.h"
 #include "ui/UIController.h"
 

@@ -14,10 +14,10 @@
 #include <vector>
 
 #include "app/AppWorld.h"
-#include "engine/Physics.h"
-#include "engine/SceneLoader.h"
-#include "engine/Sprite.h"
-#include "engine/World.h"
+#include "engine/core/Physics.h"
+#include "engine/io/SceneLoader.h"
+#include "engine/render/Sprite.h"
+#include "engine/core/World.h"
 #include "rules/BoardTables.h"
 #include "scene/BoardGeometry.h"
 

@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "app/AppWorld.h"
-#include "engine/Button.h"
-#include "engine/ClickTrigger.h"
-#include "engine/Image.h"
-#include "engine/ScrollRect.h"
-#include "engine/Toggle.h"
-#include "engine/ToggleGroup.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ClickTrigger.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Toggle.h"
+#include "engine/ui/ToggleGroup.h"
 
 namespace {
 

@@ -23,11 +23,11 @@
 #include <vector>
 
 #include "app/AppWorld.h"
-#include "engine/Button.h"
-#include "engine/Http.h"
-#include "engine/InputField.h"
-#include "engine/Text.h"
-#include "engine/World.h"
+#include "engine/ui/Button.h"
+#include "engine/io/Http.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Text.h"
+#include "engine/core/World.h"
 #include "services/EventHandler.h"
 #include "services/GameManager.h"
 #include "ui/FeedbackUI.h"

@@ -6,8 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "engine/PreferenceStore.h"
-#include "engine/World.h"
+#include "engine/io/PreferenceStore.h"
+#include "engine/core/World.h"
 #include "services/Prefs.h"
 
 namespace {

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "ads/Ads.h"
-#include "engine/PreferenceStore.h"
-#include "engine/World.h"
+#include "engine/io/PreferenceStore.h"
+#include "engine/core/World.h"
 #include "services/Countdown.h"
 #include "services/EventHandler.h"
 #include "services/GameManager.h"

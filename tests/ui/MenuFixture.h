@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "app/AppWorld.h"
-#include "engine/Button.h"
-#include "engine/EventSystem.h"
-#include "engine/GameObject.h"
-#include "engine/PreferenceStore.h"
-#include "engine/RectTransform.h"
-#include "engine/Services.h"
-#include "engine/Toggle.h"
-#include "engine/World.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/core/GameObject.h"
+#include "engine/io/PreferenceStore.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/services/Services.h"
+#include "engine/ui/Toggle.h"
+#include "engine/core/World.h"
 #include "ui/UIController.h"
 
 // The game's own scene, headless, with recording share, URL and quit services, a preference store

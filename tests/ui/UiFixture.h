@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/Canvas.h"
-#include "engine/CanvasScaler.h"
-#include "engine/RectTransform.h"
-#include "engine/Text.h"
-#include "engine/World.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/core/World.h"
 
 // The interface root as the game's scene has it: the root carries the screen components, its first
 // child is the canvas, and the panels are the canvas's children.

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "ads/Ads.h"
-#include "engine/PreferenceStore.h"
-#include "engine/SceneLoader.h"
+#include "engine/io/PreferenceStore.h"
+#include "engine/io/SceneLoader.h"
 #include "services/EventHandler.h"
 #include "ui/ScreenUtil.h"
 #include "ui/UIController.h"

@@ -8,10 +8,10 @@
 #include <cstdio>
 #include <vector>
 
-#include "engine/Utf8.h"
-#include "engine/DrawList.h"
-#include "engine/Http.h"
-#include "engine/AssetDir.h"
+#include "engine/core/Utf8.h"
+#include "engine/render/DrawList.h"
+#include "engine/io/Http.h"
+#include "engine/io/AssetDir.h"
 #include "platform/sdl/Icon.h"
 #include "platform/sdl/SdlAudioBackend.h"
 #include "platform/sdl/SdlRenderer.h"

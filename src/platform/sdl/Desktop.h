@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/Services.h"
-#include "engine/World.h"
+#include "engine/services/Services.h"
+#include "engine/core/World.h"
 
 namespace platform::sdl {
 

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "engine/Sprite.h"
+#include "engine/render/Sprite.h"
 #include "platform/sdl/SdlRenderer.h"
 
 namespace platform::sdl {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/DrawList.h"
+#include "engine/render/DrawList.h"
 
 struct SDL_Surface;
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <system_error>
 
-#include "engine/Image.h"
+#include "engine/ui/Image.h"
 
 namespace platform::sdl {
 

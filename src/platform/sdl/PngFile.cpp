@@ -3,7 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include "engine/AtomicFile.h"
+#include "engine/io/AtomicFile.h"
 
 namespace platform::sdl {
 

@@ -5,7 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/Audio.h"
+#include "engine/audio/Audio.h"
 
 struct Mix_Chunk;
 

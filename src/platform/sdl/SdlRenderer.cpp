@@ -10,7 +10,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "engine/Image.h"
+#include "engine/ui/Image.h"
 
 namespace platform::sdl {
 

@@ -7,7 +7,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/DrawList.h"
+#include "engine/render/DrawList.h"
 
 struct SDL_Renderer;
 struct SDL_Texture;

@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-#include "engine/Http.h"
+#include "engine/io/Http.h"
 
 namespace platform::sdl {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/Services.h"
+#include "engine/services/Services.h"
 
 namespace platform::sdl {
 

@@ -7,8 +7,8 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
-#include "engine/AssetDir.h"
-#include "engine/World.h"
+#include "engine/io/AssetDir.h"
+#include "engine/core/World.h"
 #include "platform/sdl/PngFile.h"
 #include "platform/sdl/SdlRenderer.h"
 

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/DrawList.h"
+#include "engine/render/DrawList.h"
 
 struct SDL_Surface;
 struct SDL_Renderer;
