@@ -1,0 +1,47 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "multiplayer/Transport.h"
+
+namespace multiplayer {
+
+// What a network transport learned since the last frame; taken on the main thread, in the frame.
+struct NetEvent {
+    enum class Kind {
+        Ready,     // hosting or joined: text is what the player is shown (the port, the join code)
+        Joined,    // a participant came: id, and name when the medium announces one
+        Received,  // a message from participant id: text
+        Left,      // participant id is gone (closed, reset, vanished)
+        Failed,    // hosting or joining failed, or the connection was lost: text in a player's words
+    };
+    Kind kind = Kind::Ready;
+    std::string id;
+    std::string name;
+    std::string text;
+};
+
+// A transport over a real network. Nothing runs behind the main thread's back that the match
+// could see: Poll() is called once per frame, and everything it learned comes out of TakeEvents().
+class NetTransport : public Transport {
+public:
+    // Start a match others can join (on a LAN: listen on the `lan_port` setting; online: create a
+    // match under a new join code). Ready carries what others need to join.
+    virtual void Host() = 0;
+    // Join a match: on a LAN "address:port" (IPv4, [IPv6] or a host name), online the join code.
+    virtual void Join(const std::string& target) = 0;
+    virtual void Poll() = 0;
+    virtual std::vector<NetEvent> TakeEvents() = 0;
+    // This device's participant id once known (a LAN client learns it from the host's hello).
+    virtual std::string LocalId() const = 0;
+    // Leave: say goodbye where the medium has a way, release every socket. Safe to call twice.
+    virtual void Close() = 0;
+};
+
+// The transports this build has; a null pointer means the medium is not available here.
+std::shared_ptr<NetTransport> MakeLanTransport();
+std::shared_ptr<NetTransport> MakeOnlineTransport();
+
+}  // namespace multiplayer
