@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "engine/ui/Canvas.h"
@@ -155,7 +156,7 @@ void EventSystem::Update() {
     // that ends an edit is the field's, not a press of the focused control.
     bool editing = FocusedField() != nullptr;
     ProcessKeyboard(in);
-    if (!editing) ProcessNavigation(in);
+    if (!editing && !FocusKeysClaimed()) ProcessNavigation(in);
     ProcessPointer(in);
     ProcessWheel(in);
     ProcessHover(in);
@@ -478,6 +479,17 @@ void EventSystem::MoveFocusAmong(NavKey key) {
     if (!best) best = (key == NavKey::Up || key == NavKey::Left) ? all[(i + all.size() - 1) % all.size()]
                                                                  : all[(i + 1) % all.size()];
     SetSelected(&best->Object());
+}
+
+void EventSystem::SetFocusKeysClaim(const void* owner, std::function<bool()> claim) {
+    mClaimOwner = owner;
+    mClaim = std::move(claim);
+}
+
+void EventSystem::RemoveFocusKeysClaim(const void* owner) {
+    if (owner != mClaimOwner) return;
+    mClaimOwner = nullptr;
+    mClaim = nullptr;
 }
 
 void EventSystem::ProcessNavigation(const Input& in) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -53,6 +54,12 @@ public:
     // The reachable controls in reading order: top to bottom, then left to right.
     std::vector<Selectable*> NavigableSelectables() const;
     void MoveFocus(NavKey key);
+    // Another part of the application (the game's board) can take the focus keys: while its claim
+    // answers true, the arrows, Tab, Return and Space neither move nor press the focus. One claim at
+    // a time; its owner removes it before it goes away.
+    void SetFocusKeysClaim(const void* owner, std::function<bool()> claim);
+    void RemoveFocusKeysClaim(const void* owner);
+    bool FocusKeysClaimed() const { return mClaim && mClaim(); }
 
     // For the selectables' visual state.
     GameObject* PressedObject() const;
@@ -104,6 +111,8 @@ private:
     UiLink<Selectable> mSelected;
     UiLink<InputField> mFocused;
     bool mFocusVisible = false;
+    const void* mClaimOwner = nullptr;
+    std::function<bool()> mClaim;
 };
 
 }  // namespace engine
