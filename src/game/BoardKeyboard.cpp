@@ -23,6 +23,9 @@ namespace {
 constexpr int RING_ORDER = 15;
 constexpr float LINK_SLOPE = 0.5f;     // within 26.6°: a line lying this close to the key's way is followed
 constexpr float CONE_SLOPE = 1.0001f;  // tan 45°, and a hair more, so that exact diagonals count
+// Two points equally far that way (one each side of it) are a tie whatever the rounding of the
+// view: the lower point number wins, on every screen.
+constexpr float TIE = 1e-4f;
 // A white band between two dark ones reads on the darkest and the lightest board alike.
 constexpr engine::Color RING_DARK{0.05f, 0.05f, 0.08f, 0.95f};
 constexpr engine::Color RING_LIGHT{1, 1, 1, 1};
@@ -75,7 +78,7 @@ int BoardKeyboard::PointInDirection(const rules::NeighbourTable& table, const st
         split(q, along, across);
         if (!(along > 0) || across > along * LINK_SLOPE) continue;
         float slope = across / along;
-        if (best < 0 || slope < bestSlope) best = q, bestSlope = slope;
+        if (best < 0 || slope < bestSlope - TIE) best = q, bestSlope = slope;
     }
     if (best >= 0) return best;
     float bestScore = 0;
@@ -85,7 +88,7 @@ int BoardKeyboard::PointInDirection(const rules::NeighbourTable& table, const st
         split(q, along, across);
         if (!(along > 0.5f) || across > along * CONE_SLOPE) continue;
         float score = along * along + 4 * across * across;
-        if (best < 0 || score < bestScore) best = q, bestScore = score;
+        if (best < 0 || score < bestScore * (1 - TIE)) best = q, bestScore = score;
     }
     return best;
 }
@@ -246,7 +249,9 @@ void BoardKeyboard::Update() {
         if (mFollowed && mFollowed->active) mCursor = mFollowed->position;
     }
     engine::Input& in = GetWorld().GetInput();
-    if (TakesKeys()) {
+    // The key that pressed the play or rematch button in this frame was the interface's.
+    engine::EventSystem* es = GetWorld().GetInstance<engine::EventSystem>();
+    if (TakesKeys() && !(es && es->FocusKeysUsedThisFrame())) {
         if (in.GetEscapeDown() && gc->currentPiece && !gc->mustCapturePiece() && gc->BoardInputOpen()) {
             gc->Deselect();
             mFollowed = nullptr;

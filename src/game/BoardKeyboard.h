@@ -36,7 +36,8 @@ public:
     // The point an arrow key leads to from `from`, given where every point shows on the screen and
     // the unit screen direction of the key: a point linked to it by a line of the board lying
     // within 26.6 degrees (a slope of one half) of that way (the most nearly in line), else the nearest point within 45
-    // degrees of it (being off to the side counts double); -1 where there is none.
+    // degrees of it (being off to the side counts double), the lower number of two equally good;
+    // -1 where there is none.
     static int PointInDirection(const rules::NeighbourTable& table, const std::vector<engine::Vector2>& screen,
                                 int from, engine::Vector2 direction);
     // The points in reading order on the screen: rows from the top, each from the left. Points whose

@@ -492,8 +492,13 @@ void EventSystem::RemoveFocusKeysClaim(const void* owner) {
     mClaim = nullptr;
 }
 
+bool EventSystem::FocusKeysUsedThisFrame() const {
+    return mNavigationFrame == static_cast<long long>(GetWorld().Time().FrameCount());
+}
+
 void EventSystem::ProcessNavigation(const Input& in) {
     if (!in.AnyNavKeyDown() || FocusedField()) return;
+    mNavigationFrame = static_cast<long long>(GetWorld().Time().FrameCount());
     bool press = in.GetNavKeyDown(NavKey::Return) || in.GetNavKeyDown(NavKey::Space);
     for (NavKey k : {NavKey::Tab, NavKey::BackTab, NavKey::Up, NavKey::Down, NavKey::Left, NavKey::Right})
         if (in.GetNavKeyDown(k)) MoveFocus(k);

@@ -60,6 +60,9 @@ public:
     void SetFocusKeysClaim(const void* owner, std::function<bool()> claim);
     void RemoveFocusKeysClaim(const void* owner);
     bool FocusKeysClaimed() const { return mClaim && mClaim(); }
+    // Whether this frame's focus keys moved or pressed the focus (so that a claim that starts in the
+    // same frame, when the key pressed a play button, say, does not use them a second time).
+    bool FocusKeysUsedThisFrame() const;
 
     // For the selectables' visual state.
     GameObject* PressedObject() const;
@@ -111,6 +114,7 @@ private:
     UiLink<Selectable> mSelected;
     UiLink<InputField> mFocused;
     bool mFocusVisible = false;
+    long long mNavigationFrame = -1;
     const void* mClaimOwner = nullptr;
     std::function<bool()> mClaim;
 };
