@@ -298,7 +298,7 @@ void BoardKeyboard::BuildRing() {
     float pieceDiameter = 7;
     if (Player* p = b->GetPlayer(1); p && !p->pieces.empty() && p->pieces.front())
         if (engine::SpriteRenderer* s = p->pieces.front()->Sprite()) pieceDiameter = s->size.x;
-    float inner = pieceDiameter * 0.5f + 0.2f, width = pieceDiameter * 0.19f, outer = inner + width;
+    float inner = pieceDiameter * 0.5f + 0.25f, width = pieceDiameter * 0.26f, outer = inner + width;
     auto* dark = mRing->Find("Dark")->GetComponent<engine::SpriteRenderer>();
     dark->size = {2 * outer, 2 * outer};
     dark->ringWidth = width;
