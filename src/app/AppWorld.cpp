@@ -14,6 +14,7 @@
 #include "engine/io/AssetDir.h"
 #include "game/AIController.h"
 #include "game/Board.h"
+#include "game/BoardKeyboard.h"
 #include "game/GameController.h"
 #include "game/Piece.h"
 #include "game/Player.h"
@@ -165,6 +166,19 @@ void RegisterAll() {
             gc->SetHighlightColor();
             gc->ResumeAt(replayed, static_cast<int>(save.history.size()));
             keeper->Continue(save);
+        });
+        // The keyboard on the board: whether it takes the keys now, the cursor, the selection.
+        RegisterDumpSection("keyboard", [](engine::World&) {
+            game::BoardKeyboard* k = game::BoardKeyboard::Instance();
+            game::GameController* gc = game::GameController::Instance();
+            if (!k || !gc) return nlohmann::ordered_json(nullptr);
+            auto orNull = [](int v) { return v >= 0 ? nlohmann::ordered_json(v) : nlohmann::ordered_json(nullptr); };
+            return nlohmann::ordered_json{
+                {"takesKeys", k->TakesKeys()},
+                {"cursor", orNull(k->Cursor())},
+                {"shown", k->CursorShown()},
+                {"selected", gc->currentPiece ? nlohmann::ordered_json{gc->currentPiece->playerId, gc->currentPiece->id}
+                                              : nlohmann::ordered_json(nullptr)}};
         });
     });
 }

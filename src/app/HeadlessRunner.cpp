@@ -68,6 +68,20 @@ const engine::NavKey* NavKeyNamed(const std::string& name) {
     return nullptr;
 }
 
+// "up+left" and the other three diagonals: two arrows of the two axes going down together.
+bool DiagonalNamed(const std::string& name, engine::NavKey& vertical, engine::NavKey& horizontal) {
+    size_t plus = name.find('+');
+    if (plus == std::string::npos) return false;
+    const engine::NavKey* a = NavKeyNamed(name.substr(0, plus));
+    const engine::NavKey* b = NavKeyNamed(name.substr(plus + 1));
+    if (!a || !b || (*a != engine::NavKey::Up && *a != engine::NavKey::Down) ||
+        (*b != engine::NavKey::Left && *b != engine::NavKey::Right))
+        return false;
+    vertical = *a;
+    horizontal = *b;
+    return true;
+}
+
 // A word of the script quoted in a message, cut so that one long line cannot flood the terminal.
 std::string Shorten(const std::string& word) {
     constexpr size_t MAX_QUOTED = 60;
@@ -91,8 +105,9 @@ std::string CheckArguments(const ScriptCommand& c) {
         if (!ParseFloat(a[0], f) || f < 0 || f > MAX_WAIT_SECONDS)
             return "wait needs a number of seconds from 0 to " + std::to_string(static_cast<int>(MAX_WAIT_SECONDS));
     } else if (c.verb == "key") {
-        if (a[0] != "escape" && a[0] != "back" && a[0] != "ctrl+z" && !NavKeyNamed(a[0]))
-            return "unknown key \"" + Shorten(a[0]) + "\" (known: escape, tab, backtab, up, down, left, right, return, space, ctrl+z)";
+        engine::NavKey v, h;
+        if (a[0] != "escape" && a[0] != "back" && a[0] != "ctrl+z" && !NavKeyNamed(a[0]) && !DiagonalNamed(a[0], v, h))
+            return "unknown key \"" + Shorten(a[0]) + "\" (known: escape, tab, backtab, up, down, left, right, return, space, ctrl+z, up+left, up+right, down+left, down+right)";
     } else if (c.verb == "tap" || c.verb == "mousedown" || c.verb == "mousemove" || c.verb == "mouseup") {
         for (const auto& s : a)
             if (!ParseFloat(s, f)) return c.verb + " needs two pixel coordinates X Y";
@@ -293,6 +308,7 @@ bool HeadlessRunner::Execute(const ScriptCommand& c, std::string& reason) {
     } else if (c.verb == "key") {
         if (c.args[0] == "return") input.QueueReturn();
         else if (const engine::NavKey* k = NavKeyNamed(c.args[0])) input.QueueNavKey(*k);
+        else if (engine::NavKey v, h; DiagonalNamed(c.args[0], v, h)) input.QueueNavKey(v), input.QueueNavKey(h);
         else if (c.args[0] == "ctrl+z") input.QueueUndo();
         else input.QueueEscape();
         RunFrames(1);

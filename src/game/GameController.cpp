@@ -609,6 +609,10 @@ void GameController::MultiplayerPlayerDisconneted(int playerId) {
 
 // ---- Board input ----
 
+bool GameController::BoardInputOpen() const {
+    return gameState == GameState::Running && !IgnoreInput && mMoveEnabled && IsLocalPersonSeat(currentPlayerId);
+}
+
 void GameController::Update() {
     if (gameState != GameState::Running || IgnoreInput || !IsLocalPersonSeat(currentPlayerId)) return;
     if (GetWorld().GetInput().TouchCount() == 1) TouchControls();
@@ -701,16 +705,20 @@ void GameController::CheckObjectClick(const engine::Ray& ray) {
     const std::string& name = choice->Name();
     auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), point);
     if (ec != std::errc() || end != name.data() + name.size()) return;
-    if (std::find(currentDotsPositions.begin(), currentDotsPositions.end(), point) != currentDotsPositions.end()) {
-        Piece* moving = currentPiece;
-        MovePiece(*moving, point);
-        CancelCurrentDotsHighlight();
-        currentDotsPositions.clear();
-        CancelPieceHighlight(*moving);
-        if (currentPiece == moving) currentPiece = nullptr;
-    } else if (!mMustCapturePiece) {
+    if (std::find(currentDotsPositions.begin(), currentDotsPositions.end(), point) != currentDotsPositions.end())
+        MoveSelectedPiece(point);
+    else if (!mMustCapturePiece)
         Deselect();
-    }
+}
+
+void GameController::MoveSelectedPiece(int point) {
+    Piece* moving = currentPiece;
+    if (!moving) return;
+    MovePiece(*moving, point);
+    CancelCurrentDotsHighlight();
+    currentDotsPositions.clear();
+    CancelPieceHighlight(*moving);
+    if (currentPiece == moving) currentPiece = nullptr;
 }
 
 void GameController::HighlightPiece(Piece& piece) { piece.SetColor(SELECTED_PIECE_COLOR); }

@@ -156,6 +156,14 @@ public:
     void HighlightCurrentDots();
     void CancelCurrentDotsHighlight();
     void SetHighlightColor();
+    // What a tap does, for the keyboard on the board (BoardKeyboard): select a piece of the seat to
+    // move, drop the selection, move the selected piece to one of its highlighted points.
+    void SelectPiece(Piece& piece);
+    void Deselect();
+    void MoveSelectedPiece(int point);
+    // A person at this device is to move and may touch the board now.
+    bool BoardInputOpen() const;
+    bool IsLocalPersonSeat(int seat) const;
 
     std::string GetGameInformation() const;
 
@@ -193,10 +201,7 @@ public:
     void OnDestroy() override;
 
 private:
-    bool IsLocalPersonSeat(int seat) const;
     void EndGame(int winner);
-    void Deselect();
-    void SelectPiece(Piece& piece);
     void SetTurnText(int seat);
     void ShowResult(const std::string& text);
 

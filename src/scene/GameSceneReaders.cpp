@@ -3,6 +3,7 @@
 #include "ads/Ads.h"
 #include "game/AIController.h"
 #include "game/Board.h"
+#include "game/BoardKeyboard.h"
 #include "game/GameController.h"
 #include "game/Piece.h"
 #include "game/Player.h"
@@ -39,6 +40,7 @@ void RegisterGameSceneReaders() {
     Plain<game::Piece>("Piece");
     Plain<game::PositionsSettings>("PositionsSettings");
     Plain<game::AIController>("AIController");
+    Plain<game::BoardKeyboard>("BoardKeyboard");
     Plain<ui::UndoButton>("UndoButton");
     engine::OperationRegistry::Register("UndoButton.Press", [](GameObject&, const engine::OperationArgs&) { ui::UndoButton::Press(); });
     SceneLoader::RegisterComponent("Player", [](GameObject& o, const YAML::Node& n, SceneLoader& l) {

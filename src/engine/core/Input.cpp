@@ -66,6 +66,7 @@ void Input::BeginFrame() {
     for (int i = 0; i < static_cast<int>(NavKey::Count); ++i) {
         mNavDown[i] = mPendingNav[i];
         mPendingNav[i] = false;
+        mNavHeld[i] = mPendingHeld[i];
     }
 
     // Touches: fingers that ended last frame go; the others are stationary unless told otherwise.

@@ -47,6 +47,9 @@ public:
     bool ReturnDown() const { return mReturnDown; }
     bool GetNavKeyDown(NavKey key) const { return mNavDown[static_cast<int>(key)]; }
     bool AnyNavKeyDown() const;
+    // Whether the key is held down, as a real keyboard reports it: an arrow held while another
+    // goes down makes a diagonal on the board. Scripted presses are never held.
+    bool GetNavKey(NavKey key) const { return mNavHeld[static_cast<int>(key)]; }
     // Ctrl+Z: take back the last move.
     bool UndoDown() const { return mUndoDown; }
 
@@ -62,6 +65,7 @@ public:
         QueueNavKey(NavKey::Return);
     }
     void QueueNavKey(NavKey key) { mPendingNav[static_cast<int>(key)] = true; }
+    void SetNavKeyHeld(NavKey key, bool held) { mPendingHeld[static_cast<int>(key)] = held; }
     void QueueUndo() { mPendingUndo = true; }
     // A finger's position for the next frame; phase derives from what the finger did before.
     void QueueTouch(int fingerId, Vector2 position);
@@ -103,6 +107,8 @@ private:
     int mPendingBackspaces = 0;
     bool mPendingReturn = false;
     bool mPendingNav[static_cast<int>(NavKey::Count)] = {};
+    bool mNavHeld[static_cast<int>(NavKey::Count)] = {};
+    bool mPendingHeld[static_cast<int>(NavKey::Count)] = {};
     bool mUndoDown = false;
     bool mPendingUndo = false;
 };

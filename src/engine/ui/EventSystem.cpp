@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "engine/ui/Canvas.h"
@@ -155,7 +156,7 @@ void EventSystem::Update() {
     // that ends an edit is the field's, not a press of the focused control.
     bool editing = FocusedField() != nullptr;
     ProcessKeyboard(in);
-    if (!editing) ProcessNavigation(in);
+    if (!editing && !FocusKeysClaimed()) ProcessNavigation(in);
     ProcessPointer(in);
     ProcessWheel(in);
     ProcessHover(in);
@@ -480,8 +481,24 @@ void EventSystem::MoveFocusAmong(NavKey key) {
     SetSelected(&best->Object());
 }
 
+void EventSystem::SetFocusKeysClaim(const void* owner, std::function<bool()> claim) {
+    mClaimOwner = owner;
+    mClaim = std::move(claim);
+}
+
+void EventSystem::RemoveFocusKeysClaim(const void* owner) {
+    if (owner != mClaimOwner) return;
+    mClaimOwner = nullptr;
+    mClaim = nullptr;
+}
+
+bool EventSystem::FocusKeysUsedThisFrame() const {
+    return mNavigationFrame == static_cast<long long>(GetWorld().Time().FrameCount());
+}
+
 void EventSystem::ProcessNavigation(const Input& in) {
     if (!in.AnyNavKeyDown() || FocusedField()) return;
+    mNavigationFrame = static_cast<long long>(GetWorld().Time().FrameCount());
     bool press = in.GetNavKeyDown(NavKey::Return) || in.GetNavKeyDown(NavKey::Space);
     for (NavKey k : {NavKey::Tab, NavKey::BackTab, NavKey::Up, NavKey::Down, NavKey::Left, NavKey::Right})
         if (in.GetNavKeyDown(k)) MoveFocus(k);

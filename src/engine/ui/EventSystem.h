@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -53,6 +54,15 @@ public:
     // The reachable controls in reading order: top to bottom, then left to right.
     std::vector<Selectable*> NavigableSelectables() const;
     void MoveFocus(NavKey key);
+    // Another part of the application (the game's board) can take the focus keys: while its claim
+    // answers true, the arrows, Tab, Return and Space neither move nor press the focus. One claim at
+    // a time; its owner removes it before it goes away.
+    void SetFocusKeysClaim(const void* owner, std::function<bool()> claim);
+    void RemoveFocusKeysClaim(const void* owner);
+    bool FocusKeysClaimed() const { return mClaim && mClaim(); }
+    // Whether this frame's focus keys moved or pressed the focus (so that a claim that starts in the
+    // same frame, when the key pressed a play button, say, does not use them a second time).
+    bool FocusKeysUsedThisFrame() const;
 
     // For the selectables' visual state.
     GameObject* PressedObject() const;
@@ -104,6 +114,9 @@ private:
     UiLink<Selectable> mSelected;
     UiLink<InputField> mFocused;
     bool mFocusVisible = false;
+    long long mNavigationFrame = -1;
+    const void* mClaimOwner = nullptr;
+    std::function<bool()> mClaim;
 };
 
 }  // namespace engine

@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -20,6 +21,24 @@
 namespace platform::sdl {
 
 namespace {
+
+// The arrow keys, and the keypad's eight directions (its corners press two arrows at once, a
+// diagonal on the board). Count fills an unused place.
+bool ArrowsOf(SDL_Scancode code, std::array<engine::NavKey, 2>& out) {
+    using engine::NavKey;
+    constexpr NavKey NONE = NavKey::Count;
+    switch (code) {
+        case SDL_SCANCODE_UP: case SDL_SCANCODE_KP_8: out = {NavKey::Up, NONE}; return true;
+        case SDL_SCANCODE_DOWN: case SDL_SCANCODE_KP_2: out = {NavKey::Down, NONE}; return true;
+        case SDL_SCANCODE_LEFT: case SDL_SCANCODE_KP_4: out = {NavKey::Left, NONE}; return true;
+        case SDL_SCANCODE_RIGHT: case SDL_SCANCODE_KP_6: out = {NavKey::Right, NONE}; return true;
+        case SDL_SCANCODE_KP_7: out = {NavKey::Up, NavKey::Left}; return true;
+        case SDL_SCANCODE_KP_9: out = {NavKey::Up, NavKey::Right}; return true;
+        case SDL_SCANCODE_KP_1: out = {NavKey::Down, NavKey::Left}; return true;
+        case SDL_SCANCODE_KP_3: out = {NavKey::Down, NavKey::Right}; return true;
+        default: return false;
+    }
+}
 
 constexpr float DEFAULT_DPI = 160;  // a desktop display that does not say, at a pixel scale of 1
 constexpr int ICON_SIZE = 128;
@@ -262,6 +281,11 @@ void Desktop::Handle(const SDL_Event& e) {
                     ApplyScreen();
                     mRedraw = true;
                     break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    // The key-up of an arrow held now goes to another window.
+                    for (engine::NavKey k : {engine::NavKey::Up, engine::NavKey::Down, engine::NavKey::Left, engine::NavKey::Right})
+                        in.SetNavKeyHeld(k, false);
+                    break;
                 case SDL_WINDOWEVENT_EXPOSED:
                     mRedraw = true;
                     break;
@@ -285,8 +309,16 @@ void Desktop::Handle(const SDL_Event& e) {
                     break;
             }
             break;
+        case SDL_KEYUP: {
+            std::array<engine::NavKey, 2> arrows{};
+            if (ArrowsOf(e.key.keysym.scancode, arrows))
+                for (engine::NavKey k : arrows)
+                    if (k != engine::NavKey::Count) in.SetNavKeyHeld(k, false);
+            break;
+        }
         case SDL_KEYDOWN: {
             SDL_Scancode code = e.key.keysym.scancode;
+            std::array<engine::NavKey, 2> arrows{};
             if ((code == SDL_SCANCODE_ESCAPE || code == SDL_SCANCODE_AC_BACK) && !e.key.repeat)
                 in.QueueEscape();
             else if (code == SDL_SCANCODE_BACKSPACE)
@@ -295,15 +327,13 @@ void Desktop::Handle(const SDL_Event& e) {
                 in.QueueReturn();
             else if (code == SDL_SCANCODE_TAB)
                 in.QueueNavKey((e.key.keysym.mod & KMOD_SHIFT) ? engine::NavKey::BackTab : engine::NavKey::Tab);
-            else if (code == SDL_SCANCODE_UP)
-                in.QueueNavKey(engine::NavKey::Up);
-            else if (code == SDL_SCANCODE_DOWN)
-                in.QueueNavKey(engine::NavKey::Down);
-            else if (code == SDL_SCANCODE_LEFT)
-                in.QueueNavKey(engine::NavKey::Left);
-            else if (code == SDL_SCANCODE_RIGHT)
-                in.QueueNavKey(engine::NavKey::Right);
-            else if (code == SDL_SCANCODE_SPACE && !e.key.repeat)
+            else if (ArrowsOf(code, arrows)) {
+                for (engine::NavKey k : arrows) {
+                    if (k == engine::NavKey::Count) continue;
+                    in.QueueNavKey(k);
+                    in.SetNavKeyHeld(k, true);
+                }
+            } else if (code == SDL_SCANCODE_SPACE && !e.key.repeat)
                 in.QueueNavKey(engine::NavKey::Space);
             else if (code == SDL_SCANCODE_Z && (e.key.keysym.mod & KMOD_CTRL) && !e.key.repeat)
                 in.QueueUndo();
