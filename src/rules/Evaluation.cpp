@@ -41,10 +41,26 @@ PointSet PointsOf(const Position& position, SeatMask seats) {
     return points;
 }
 
-// The sum over the pieces of `own` of the distance to the nearest piece of `enemies`.
+// The sum over the pieces of `own` of the distance to the nearest piece of `enemies` (none for a
+// piece that cannot reach any). With neighbours both ways, one search spreads out from all the
+// enemy pieces at once, ring by ring, rather than comparing every pair.
 int DistanceToEnemies(const Position& position, PointSet own, const PointSet& enemies) {
     const BoardMasks& masks = position.Masks();
     int total = 0;
+    if (masks.symmetric) {
+        PointSet reached = enemies, ring = enemies;
+        own = own & ~enemies;
+        for (int d = 1; own.Any() && ring.Any(); ++d) {
+            PointSet next;
+            while (ring.Any()) next |= masks.step[ring.PopLowest()];
+            ring = next & ~reached;
+            reached |= ring;
+            const PointSet hit = own & ring;
+            total += d * hit.Count();
+            own = own & ~hit;
+        }
+        return total;
+    }
     while (own.Any()) {
         int at = own.PopLowest();
         int nearest = UNREACHABLE;
