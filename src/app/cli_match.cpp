@@ -4,7 +4,9 @@
 // - The playing seats (all of the variant's, or --seats) are dealt out in turn, A first; from one
 //   game to the next the deal swaps, so that each level plays each seat equally often.
 // - On four seats each level's seats play as a side: the game is won once only one side has seats
-//   left. A blocked game and a game stopped at --max-plies count as draws.
+//   left. A searching level knows its partners (SearchLimits::partners) and plays for the side;
+//   Classic, the game's own rule, knows nothing of sides. A blocked game and a game stopped at
+//   --max-plies count as draws.
 // - Hard searches a fixed number of positions per move (--nodes), never a time, so that a match
 //   is the same on every machine and with any --jobs.
 #include <algorithm>
@@ -109,6 +111,9 @@ GameRecord PlayOne(const MatchOptions& o, rules::AiLevel levelA, rules::AiLevel 
         } else {
             rules::SearchLimits limits = rules::LimitsForLevel(side.level, 0.0, o.nodes, random());
             limits.history = &history;
+            for (int seat : seats)
+                if (seat != game.CurrentSeat() && sideOf[seat] == sideOf[game.CurrentSeat()])
+                    limits.partners |= rules::SeatBit(seat);
             rules::SearchResult result = side.searcher->Search(game, limits);
             found = result.found;
             action = result.best;

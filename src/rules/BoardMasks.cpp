@@ -29,10 +29,20 @@ BoardMasks Build(const NeighbourTable& table) {
         }
     }
     for (int p = 0; p < table.pointCount; ++p) {
-        for (int k = 0; k < masks.jumpCount[p]; ++k) masks.landings[p].Add(masks.jumps[p][k].landing);
+        for (int k = 0; k < masks.jumpCount[p]; ++k) {
+            const Jump& jump = masks.jumps[p][k];
+            masks.landings[p].Add(jump.landing);
+            if (jump.landing < 64)
+                masks.viaLo[p][jump.over] |= uint64_t{1} << jump.landing;
+            else
+                masks.viaHi[p][jump.over] |= uint64_t{1} << (jump.landing - 64);
+        }
         if ((masks.landings[p] & masks.step[p]).Any()) masks.landingMayBeStep = true;
         for (PointSet next = masks.step[p]; next.Any();)
             if (!masks.step[next.PopLowest()].Has(p)) masks.symmetric = false;
+        masks.influence[p].Add(p);
+        for (PointSet reached = masks.step[p] | masks.landings[p]; reached.Any();)
+            masks.influence[reached.PopLowest()].Add(p);
     }
     for (int from = 0; from < table.pointCount; ++from) {
         uint8_t* row = masks.distance[from];

@@ -35,6 +35,13 @@ struct BoardMasks {
     uint8_t threatCount[MAX_POINTS] = {};
     // The landing points of the jumps from each point.
     PointSet landings[MAX_POINTS];
+    // The point itself and every point whose piece steps onto, jumps over or lands on it: the
+    // pieces whose targets can change when this point is taken or freed.
+    PointSet influence[MAX_POINTS];
+    // The landing points of the jumps from a point over one of its neighbours, as the two words of
+    // a PointSet kept apart, so that one-word boards read eight bytes per entry.
+    uint64_t viaLo[MAX_POINTS][MAX_POINTS] = {};
+    uint64_t viaHi[MAX_POINTS][MAX_POINTS] = {};
     // Every neighbour relation goes both ways, so "my pieces next to q" equals "q next to my
     // pieces" and step targets can be counted from either side.
     bool symmetric = true;

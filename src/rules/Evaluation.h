@@ -23,11 +23,16 @@ struct EvalWeights {
     // that the computer never trades.
     int crowdEnemyPiece = 60;
     int crowdCloseIn = 1;  // per step of distance, for every seat, while three or more play
+    // Per step of distance to the nearest enemy piece, whenever closing in does not apply: contact
+    // is where a deeper search wins material, and two careful players that keep apart never meet.
+    int approach = 0;
 };
 
 // The score of `game` for `seat`; positive is good for it. Finished games are the search's
-// business: here they score like any other state.
-int Evaluate(const Game& game, int seat, const EvalWeights& weights = EvalWeights{});
+// business: here they score like any other state. `partners` are playing seats on the seat's side
+// (as in a match between levels): the side's pieces count as one, against the other seats taken
+// together. Without partners every other seat is an opponent, as in the game.
+int Evaluate(const Game& game, int seat, const EvalWeights& weights = EvalWeights{}, SeatMask partners = 0);
 
 // The seat's pieces that some piece of another playing seat could jump right now.
 int HangingPieces(const Position& position, int seat);

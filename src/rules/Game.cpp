@@ -1,5 +1,7 @@
 #include "rules/Game.h"
 
+#include "rules/PerftSets.h"
+
 namespace rules {
 
 Game Game::Start(int variant, SeatMask playing, const RuleOptions& options, SkipList* skipped) {
@@ -178,7 +180,7 @@ PerftResult Perft(const Game& game, int depth) {
     PerftResult result;
     depth = depth < 0 ? 0 : depth > MAX_PERFT_DEPTH ? MAX_PERFT_DEPTH : depth;
     result.counts[0] = 1;
-    if (depth > 0) PerftRecurse(game, 0, depth, result);
+    if (depth > 0 && !PerftBySets(game, depth, result)) PerftRecurse(game, 0, depth, result);
     for (int k = 1; k <= depth; ++k) result.nodes += result.counts[k];
     return result;
 }

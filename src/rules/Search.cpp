@@ -26,6 +26,7 @@ struct Zobrist {
     uint64_t toMove[MAX_SEATS + 1];
     uint64_t root[MAX_SEATS + 1];
     uint64_t mandatory[MAX_PIECES + 1];
+    uint64_t partner[MAX_SEATS + 1];
     Zobrist() {
         uint64_t state = 0x5EEDF00Dull;
         for (auto& seat : piece)
@@ -33,6 +34,7 @@ struct Zobrist {
         for (uint64_t& key : toMove) key = SplitMix(state);
         for (uint64_t& key : root) key = SplitMix(state);
         for (uint64_t& key : mandatory) key = SplitMix(state);
+        for (uint64_t& key : partner) key = SplitMix(state);
     }
 };
 
@@ -104,6 +106,15 @@ SearchLimits LimitsForLevel(AiLevel level, double hardSeconds, uint64_t hardNode
             limits.maxDepth = 64;
             limits.maxSeconds = hardSeconds;
             limits.maxNodes = hardNodes;
+            // Tuned in matches against Medium: keep making contact, since careful players that
+            // keep apart never meet; when ahead, trade freely and close in on what is left, so a
+            // won game is finished well before the move limit; mobility barely counts, as it
+            // rewards the keeping apart.
+            limits.weights.approach = 4;
+            limits.weights.closeIn = 5;
+            limits.weights.endingPieces = 2 * MAX_PIECES * MAX_SEATS;
+            limits.weights.mobility = 1;
+            limits.weights.trade = 800;
             break;
         default:
             limits.maxDepth = 0;
@@ -125,7 +136,10 @@ void Searcher::ClearTable() {
 }
 
 uint64_t Searcher::Key(const Game& game) const {
-    return PositionKey(game) ^ Keys().root[mRoot];
+    uint64_t key = PositionKey(game) ^ Keys().root[mRoot];
+    for (int seat = 1; seat <= MAX_SEATS; ++seat)
+        if (seat != mRoot && (mSide & SeatBit(seat))) key ^= Keys().partner[seat];
+    return key;
 }
 
 bool Searcher::OutOfBudget() {
@@ -138,13 +152,19 @@ bool Searcher::OutOfBudget() {
     return mAborted;
 }
 
+bool Searcher::IsDecided(const Game& game) const {
+    const SeatMask available = game.AvailableSeats();
+    return game.IsOver() || !(available & mSide) || !(available & ~mSide);
+}
+
 int Searcher::Terminal(const Game& game, int ply) const {
     if (game.IsOver()) {
         int winner = game.Winner();
         if (winner == 0) return 0;
-        return winner == mRoot ? WIN - ply : -WIN + ply;
+        return (mSide & SeatBit(winner)) ? WIN - ply : -WIN + ply;
     }
-    return -WIN + ply;  // the searching seat is out while others play on
+    // The side is out while others play on, or only the side is left.
+    return (game.AvailableSeats() & mSide) ? WIN - ply : -WIN + ply;
 }
 
 // Captures first (a capture that ends in a further capture higher), then the table's move at the
@@ -183,8 +203,8 @@ void Searcher::Order(const Game& game, ActionList& actions, Action first, int* s
 int Searcher::Quiesce(const Game& game, int alpha, int beta, int ply, int qply) {
     ++mNodes;
     if (OutOfBudget()) return 0;
-    if (game.IsOver() || !(game.AvailableSeats() & SeatBit(mRoot))) return Terminal(game, ply);
-    const bool maximising = game.CurrentSeat() == mRoot;
+    if (IsDecided(game)) return Terminal(game, ply);
+    const bool maximising = (mSide & SeatBit(game.CurrentSeat())) != 0;
     const bool mustCapture = game.MandatoryPieceId() != 0;
     ActionList captures;
     game.GetCaptureActions(captures);
@@ -193,7 +213,7 @@ int Searcher::Quiesce(const Game& game, int alpha, int beta, int ply, int qply) 
     const bool standPat = !mustCapture && !(game.Options().forfeiture && !captures.Empty());
     int best = maximising ? -INF : INF;
     if (standPat || captures.Empty() || qply >= MAX_QUIESCENCE) {
-        int eval = Evaluate(game, mRoot, mLimits.weights);
+        int eval = Evaluate(game, mRoot, mLimits.weights, mSide);
         if (captures.Empty() || qply >= MAX_QUIESCENCE) return eval;
         best = eval;
         if (maximising) {
@@ -222,14 +242,14 @@ int Searcher::Quiesce(const Game& game, int alpha, int beta, int ply, int qply) 
 }
 
 int Searcher::AlphaBeta(const Game& game, int depth, int alpha, int beta, int ply) {
-    if (game.IsOver() || !(game.AvailableSeats() & SeatBit(mRoot))) {
+    if (IsDecided(game)) {
         ++mNodes;
         return Terminal(game, ply);
     }
     if (depth <= 0) {
         if (mLimits.quiescence) return Quiesce(game, alpha, beta, ply, 0);
         ++mNodes;
-        return Evaluate(game, mRoot, mLimits.weights);
+        return Evaluate(game, mRoot, mLimits.weights, mSide);
     }
     ++mNodes;
     if (OutOfBudget()) return 0;
@@ -249,9 +269,9 @@ int Searcher::AlphaBeta(const Game& game, int depth, int alpha, int beta, int pl
 
     ActionList actions;
     game.GetActions(actions);
+    const bool maximising = (mSide & SeatBit(game.CurrentSeat())) != 0;
     int scores[MAX_ACTIONS];
     Order(game, actions, tableMove, scores);
-    const bool maximising = game.CurrentSeat() == mRoot;
     const int alphaStart = alpha, betaStart = beta;
     int best = maximising ? -INF : INF;
     Action bestMove = actions.Empty() ? Action{} : actions[0];
@@ -298,6 +318,7 @@ SearchResult Searcher::Search(const Game& game, const SearchLimits& limits, cons
     mNodes = 0;
     mAborted = false;
     mRoot = game.CurrentSeat();
+    mSide = SeatBit(mRoot) | (limits.partners & game.GetPosition().PlayingSeats());
     mHasDeadline = limits.maxSeconds > 0;
     if (mHasDeadline)
         mDeadline = std::chrono::steady_clock::now() +

@@ -50,6 +50,10 @@ struct SearchLimits {
     // scores `contempt` less unless it loses anyway: walking round in circles never wins a game.
     const std::vector<uint64_t>* history = nullptr;
     int contempt = 30;
+    // Seats on the searching seat's side, as a match between levels deals them out: they are taken
+    // to play for it, the side's pieces count together, and the side is done when all of its seats
+    // are or wins when no other seat is left. 0 in the game, where every seat plays for itself.
+    SeatMask partners = 0;
 };
 
 // A key of the state for the history of a game: the pieces, the seat to move and the piece that
@@ -90,6 +94,8 @@ private:
 
     int AlphaBeta(const Game& game, int depth, int alpha, int beta, int ply);
     int Quiesce(const Game& game, int alpha, int beta, int ply, int qply);
+    // A finished game, or a side without seats or without opponents left.
+    bool IsDecided(const Game& game) const;
     int Terminal(const Game& game, int ply) const;
     uint64_t Key(const Game& game) const;
     bool OutOfBudget();
@@ -98,6 +104,7 @@ private:
     std::vector<Entry> mTable;
     uint64_t mMask = 0;
     int mRoot = 0;
+    SeatMask mSide = 0;  // the searching seat and its partners
     uint64_t mNodes = 0;
     bool mAborted = false;
     SearchLimits mLimits;

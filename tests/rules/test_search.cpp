@@ -200,6 +200,48 @@ TEST(Search, KeepsToItsLimitsAndStopsWhenAsked) {
     EXPECT_FALSE(searcher.Search(over, unlimited).found);
 }
 
+// Four seats on the 37-point board, seat 1 to move with its piece on 21 next to `neighbour`'s last
+// piece on 22 (23 behind it is free), the two other seats far off on 0 and 36, or out when absent.
+rules::Game FourSeatsWithNeighbour(int neighbour, int far1, int far2) {
+    rules::Position position(rules::PossibleMoves(), 4, 16);
+    for (int seat = 1; seat <= 4; ++seat) position.SetPlaying(seat, true);
+    position.PlacePiece(1, 1, 21);
+    position.PlacePiece(neighbour, 1, 22);
+    if (far1 != 0) position.PlacePiece(far1, 1, 0);
+    if (far2 != 0) position.PlacePiece(far2, 1, 36);
+    position.SetCurrentSeat(1);
+    return rules::Game(position, 0, 0, rules::RuleOptions{});
+}
+
+// Given partners (a match deals the seats out as sides), the search plays for the side: a
+// partner's piece is no prey, and taking the other side's last seat wins although partners are
+// left to play on. Without partners every other seat is an opponent, as in the game.
+TEST(Search, PlaysForItsSideWhenGivenPartners) {
+    rules::Searcher searcher(12);
+    rules::SearchLimits medium = rules::LimitsForLevel(rules::AiLevel::Medium, 0.0, 0, 1);
+    medium.noise = 0;
+    const rules::Action capture = ActionOf(1, 23);
+
+    rules::Game partnerNear = FourSeatsWithNeighbour(3, 2, 4);
+    ASSERT_FALSE(partnerNear.IsOver());
+    EXPECT_EQ(searcher.Search(partnerNear, medium).best, capture) << "alone, seat 3 is prey like any seat";
+    rules::SearchLimits side = medium;
+    side.partners = rules::SeatBit(3);
+    rules::SearchResult spared = searcher.Search(partnerNear, side);
+    EXPECT_TRUE(spared.found);
+    EXPECT_NE(spared.best, capture) << "a partner's piece is spared";
+
+    rules::Game lastOpponent = FourSeatsWithNeighbour(2, 3, 0);  // seat 4 is out
+    ASSERT_FALSE(lastOpponent.IsOver());
+    rules::SearchLimits hard = rules::LimitsForLevel(rules::AiLevel::Hard, 0.0, 5000, 1);
+    rules::SearchResult alone = searcher.Search(lastOpponent, hard);
+    EXPECT_LT(alone.score, 10000) << "seat 3 is still to be beaten";
+    hard.partners = rules::SeatBit(3) | rules::SeatBit(4);  // a finished partner changes nothing
+    rules::SearchResult won = searcher.Search(lastOpponent, hard);
+    EXPECT_EQ(won.best, capture);
+    EXPECT_GT(won.score, 10000) << "only the side is left after the capture";
+}
+
 TEST(Search, AvoidsReturningToAnEarlierStateWhenNothingIsLost) {
     // Two lone pieces far apart: every step is as good as another, so a step back to the state
     // before is the one to avoid.
