@@ -5,6 +5,8 @@
 
 #include "ads/Ads.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "engine/render/Camera.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/RectTransform.h"
@@ -52,6 +54,8 @@ void GameUI::Awake() {
     mGameResult = ComponentAt<engine::Text>(panel, "ResultPanel/GameResult");
     mRematchButton = ComponentAt<engine::Button>(panel, "ResultPanel/RematchButton");
     mWaitingText = panel->FindPath("ResultPanel/WaitingText");
+    mTurnPlate = panel->Find("TurnTextPlate");
+    mStrip.Bind(panel->Find("SeatStrip"));
 }
 
 void GameUI::OnDestroy() {
@@ -68,12 +72,40 @@ engine::Color GameUI::TurnTextInk(engine::Color background) {
 }
 
 void GameUI::Update() {
+    mStrip.Refresh();
     engine::Camera* cam = GetWorld().MainCamera();
     auto* text = mPlayerTurnText ? mPlayerTurnText->GetComponent<engine::Text>() : nullptr;
     if (!cam || !text) return;
     text->color = TurnTextInk(cam->backgroundColor);
     // A dark shadow under dark ink only blurs it; under light ink it lifts it off the board.
     text->shadowColor = text->color == LIGHT_INK ? engine::Color{0, 0, 0, 0.69f} : engine::Color{0, 0, 0, 0};
+    UpdateTurnPlate(cam->backgroundColor);
+}
+
+void GameUI::UpdateTurnPlate(engine::Color background) {
+    auto* plate = mTurnPlate ? mTurnPlate->GetComponent<engine::Image>() : nullptr;
+    auto* plateRect = mTurnPlate ? mTurnPlate->GetComponent<engine::RectTransform>() : nullptr;
+    auto* textRect = mPlayerTurnText ? mPlayerTurnText->GetComponent<engine::RectTransform>() : nullptr;
+    auto* text = mPlayerTurnText ? mPlayerTurnText->GetComponent<engine::Text>() : nullptr;
+    if (!plate || !plateRect || !textRect || !text) return;
+    if (text->text.empty()) {
+        plate->color.a = 0;
+        return;
+    }
+    // Centred on the text's box, as wide as the text with some room, never wider than the box.
+    constexpr float ADVANCE = 0.64f, PAD = 30;
+    size_t chars = static_cast<size_t>(
+        std::count_if(text->text.begin(), text->text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+    float font = static_cast<float>(text->fontSize);
+    engine::Vector2 size = textRect->sizeDelta;
+    plateRect->anchorMin = textRect->anchorMin;
+    plateRect->anchorMax = textRect->anchorMax;
+    plateRect->pivot = {0.5f, 0.5f};
+    plateRect->anchoredPosition = textRect->anchoredPosition +
+                                  engine::Vector2{(0.5f - textRect->pivot.x) * size.x, (0.5f - textRect->pivot.y) * size.y};
+    plateRect->sizeDelta = {std::min(size.x, static_cast<float>(chars) * font * ADVANCE + 2 * PAD),
+                            std::min(size.y, font * 1.6f)};
+    plate->color = {background.r, background.g, background.b, TURN_PLATE_ALPHA};
 }
 
 void GameUI::Start() {
@@ -184,6 +216,9 @@ void GameUI::InitPlayerNamesPositions() {
     ads::Ads* ads = ads::Ads::Instance();
     float banner = ads && ads->IsBannerVisible() ? ads->BannerHeight() : 0;
     ScreenUtil::Orientation orientation = ScreenUtil::screenOrientation();
+    auto* canvas = panel ? panel->GetComponentInParent<engine::Canvas>() : nullptr;
+    float scale = canvas ? canvas->ScaleFactor() : 1.0f;
+    mStrip.LayOut(orientation, scale > 0 ? banner / scale : banner);
     for (int player = 1; player <= 2; ++player) {
         engine::GameObject* label = mPlayerName[player - 1];
         if (!label) continue;

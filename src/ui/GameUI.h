@@ -6,6 +6,7 @@
 #include "engine/core/Math.h"
 #include "engine/ui/Text.h"
 #include "ui/ScreenUtil.h"
+#include "ui/SeatStrip.h"
 
 namespace engine {
 class Button;
@@ -72,6 +73,9 @@ public:
     void LayOut(ScreenUtil::Orientation orientation);
 
     const std::string& TurnText() const { return mTurnText; }
+    SeatStrip& Strip() { return mStrip; }
+    // The plate behind the turn text: the background's colour, as wide as the text needs.
+    static constexpr float TURN_PLATE_ALPHA = 1.0f;
     const std::string& ResultText() const { return mResultText; }
     bool ForfeitureTextShown() const;
 
@@ -84,6 +88,9 @@ public:
     void Update() override;
 
 private:
+    void UpdateTurnPlate(engine::Color background);
+    SeatStrip mStrip;
+    engine::GameObject* mTurnPlate = nullptr;
     engine::GameObject* mResultPanel = nullptr;
     engine::GameObject* mForfeitureText = nullptr;
     engine::GameObject* mWaitingText = nullptr;

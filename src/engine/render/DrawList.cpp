@@ -102,7 +102,8 @@ int DrawList::CircleSegments(float radiusPx) {
     if (!(radiusPx > TOLERANCE)) return 8;
     int n = static_cast<int>(std::ceil(PI / std::acos(1.0f - TOLERANCE / radiusPx)));
     n = (n + 3) / 4 * 4;
-    return std::clamp(n, 8, 256);
+    // The cap only guards against absurd sizes: a circle filling a zoomed 4K screen needs about 300.
+    return std::clamp(n, 8, 1024);
 }
 
 void DrawList::AddClear(Color c) {
@@ -646,7 +647,12 @@ struct DrawListBuilder {
         Vector2 ay = ToScreen(o.TransformPoint({0, 1, 0})) - s0;
 
         // A piece on the move rises towards the camera from the plane it rests on.
-        float restZ = o.Parent() ? o.Parent()->Position().z : 0.0f;
+        // The parts of a piece (its rim, knob, shine, shadow) rise and grow with it; only the piece
+        // itself casts the shadow of the rise.
+        const GameObject* rest = o.Parent();
+        bool part = rest && rest->Parent() && rest->GetComponent<SpriteRenderer>();
+        if (part) rest = rest->Parent();
+        float restZ = rest ? rest->Position().z : 0.0f;
         float lift = std::min((restZ - origin.z) / MAX_LIFT, 1.5f);
 
         Rect b = s.LocalBounds();
@@ -664,12 +670,18 @@ struct DrawListBuilder {
         // piece on a board of any scale.
         Vector2 shadowOffset{};
         if (lift > 1e-3f) shadowOffset = Vector2{0.2f, 1.0f} * (SHADOW_DROP * spritePx * lift);
-        float margin = spritePx * (grow - 1) + shadowOffset.Magnitude() + spritePx * 0.2f + 2;
+        float margin = spritePx * (grow - 1) + shadowOffset.Magnitude() + spritePx * 0.2f + 2 +
+                       (std::abs(s.screenShift.x) + std::abs(s.screenShift.y) + s.blur) *
+                           std::max(ax.Magnitude(), ay.Magnitude());
         if (!Overlaps({minX, minY, maxX - minX, maxY - minY}, ScreenArea(), margin)) return;
 
         if (s.flipX) ax = ax * -1.0f;
         if (s.flipY) ay = ay * -1.0f;
-        if (lift > 1e-3f) {
+        float unitPx = std::sqrt(std::abs(Cross(ax, ay)));  // screen pixels per local unit
+        if (s.screenShift.x != 0 || s.screenShift.y != 0)
+            s0 = s0 + Vector2{s.screenShift.x, -s.screenShift.y} * unitPx;
+        float feather = DrawList::FEATHER + std::max(s.blur, 0.0f) * unitPx;
+        if (lift > 1e-3f && !part) {
             float strength = std::min(lift, 1.0f);
             Color shadow{0, 0, 0, SHADOW_ALPHA * strength * s.color.a};
             float soft = DrawList::FEATHER + 0.12f * spritePx * strength;
@@ -677,8 +689,10 @@ struct DrawListBuilder {
         }
         // Under a tilted or perspective camera a long line or outline is not affine over its
         // length: its points go through the projection itself.
-        const GameObject* exact = (!projection.orthographic || projection.sinTilt != 0) && lift <= 1e-3f ? &o : nullptr;
-        DrawShape(s, s0, ax * grow, ay * grow, s.color, DrawList::FEATHER, false, exact);
+        bool shifted = s.screenShift.x != 0 || s.screenShift.y != 0;
+        const GameObject* exact =
+            (!projection.orthographic || projection.sinTilt != 0) && lift <= 1e-3f && !shifted ? &o : nullptr;
+        DrawShape(s, s0, ax * grow, ay * grow, s.color, feather, false, exact);
     }
 
     void DrawShape(const SpriteRenderer& s, Vector2 o, Vector2 ax, Vector2 ay, Color c, float feather,
