@@ -1,5 +1,6 @@
-// The game screen as rendered on every board at the common phone and desktop sizes: the turn text
-// and the back button read against what lies behind them, and no piece hides under them.
+// The game screen as rendered on every board at the common phone and desktop sizes: the turn text,
+// the back button and the seat strip read against what lies behind them, and no piece hides under
+// them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +22,7 @@
 #include "game/Player.h"
 #include "platform/sdl/SoftwareFrame.h"
 #include "ui/GameUI.h"
+#include "ui/SeatStrip.h"
 
 namespace {
 
@@ -55,13 +57,17 @@ float LowestContrastAround(const platform::sdl::SoftwareFrame& frame, engine::Re
     return lowest;
 }
 
+engine::Rect Inset(engine::Rect r, float by) {
+    return {r.x + by, r.y + by, r.width - 2 * by, r.height - 2 * by};
+}
+
 struct Screen {
     int width, height;
 };
 
 }  // namespace
 
-TEST(GameScreenFrames, TurnTextAndBackButtonReadAndCoverNoPiece) {
+TEST(GameScreenFrames, TurnTextBackButtonAndSeatStripReadAndCoverNoPiece) {
     const int variants[] = {1, 2, 3, 4, 5, 11, 12, 13};
     const Screen screens[] = {{360, 640}, {540, 960}, {1080, 1920}, {1280, 720}, {1920, 1080}};
     for (int variant : variants)
@@ -96,7 +102,7 @@ TEST(GameScreenFrames, TurnTextAndBackButtonReadAndCoverNoPiece) {
             game::Board* board = game::Board::Instance();
             ASSERT_TRUE(cam && board);
             float pixelsPerUnit = screen.height / (2 * cam->orthographicSize);
-            int discs = 0;
+            std::vector<Disc> discs;
             for (int s = 1; s <= board->PlayersCount(); ++s) {
                 game::Player* player = board->GetPlayer(s);
                 if (!player) continue;
@@ -106,7 +112,7 @@ TEST(GameScreenFrames, TurnTextAndBackButtonReadAndCoverNoPiece) {
                     float radius = (sprite ? sprite->size.x : 7) * piece->Object().LossyScale().x / 2;
                     engine::Vector2 at = cam->WorldToScreen(piece->Object().Position());
                     Disc d{at.x, at.y, radius * pixelsPerUnit};
-                    ++discs;
+                    discs.push_back(d);
                     EXPECT_FALSE(Overlaps(d, turnBox)) << "a piece under the turn text at " << at.x << "," << at.y;
                     EXPECT_FALSE(Overlaps(d, backBox)) << "a piece under the back button at " << at.x << "," << at.y;
                     EXPECT_TRUE(d.x - d.r >= 0 && d.x + d.r <= screen.width && d.y - d.r >= 0 &&
@@ -114,7 +120,7 @@ TEST(GameScreenFrames, TurnTextAndBackButtonReadAndCoverNoPiece) {
                         << "a piece past the screen edge at " << at.x << "," << at.y;
                 }
             }
-            EXPECT_GT(discs, 0);
+            EXPECT_FALSE(discs.empty());
             if (screen.width > screen.height) {
                 // In landscape the board keeps at least the camera set-up's size: it uses the window's height.
                 bool large = variant == 1 || variant == 2 || variant == 3 || variant == 11 || variant == 12;
@@ -124,8 +130,45 @@ TEST(GameScreenFrames, TurnTextAndBackButtonReadAndCoverNoPiece) {
             platform::sdl::SoftwareFrame frame(screen.width, screen.height, DOTJUMP_ASSET_DIR);
             ASSERT_TRUE(frame.Ok()) << frame.Error();
             frame.Draw(*world);
+            // The turn text lies on its plate: the pixels just inside the plate's edge are what it
+            // is read against, at the start and over a zoomed board alike.
             engine::Color ink = turn->GetComponent<engine::Text>()->color;
-            EXPECT_GE(LowestContrastAround(frame, turnBox, ink), 4.5f) << "the turn text";
+            engine::GameObject* plate = gameUi->panel->Find("TurnTextPlate");
+            ASSERT_TRUE(plate);
+            engine::Rect plateBox = Inset(plate->GetComponent<engine::RectTransform>()->ScreenRect(), 4);
+            EXPECT_GE(LowestContrastAround(frame, plateBox, ink), 4.5f) << "the turn text";
+            EXPECT_GE(plateBox.width, 20.0f);
+            // No piece lies under a seat chip, and every chip's name reads on its plate.
+            int chips = 0;
+            for (int s = 1; s <= ui::SeatStrip::MAX_SEATS; ++s) {
+                engine::GameObject* chip = gameUi->Strip().Chip(s);
+                if (!chip || !chip->ActiveInHierarchy()) continue;
+                ++chips;
+                engine::Rect box = chip->GetComponent<engine::RectTransform>()->ScreenRect();
+                for (const Disc& d : discs)
+                    EXPECT_FALSE(Overlaps(d, box)) << "a piece under seat " << s << "'s chip at " << d.x << "," << d.y;
+                EXPECT_TRUE(box.x >= 0 && box.y >= 0 && box.x + box.width <= screen.width &&
+                            box.y + box.height <= screen.height)
+                    << "seat " << s << "'s chip past the screen edge";
+                engine::Color nameInk = chip->Find("Name")->GetComponent<engine::Text>()->color;
+                int px = static_cast<int>(box.x + box.width * 0.5f), py = screen.height - 1 - static_cast<int>(box.y + 3);
+                EXPECT_GE(ui::GameUI::ContrastRatio(nameInk, FromRgb(frame.Pixel(px, py))), 4.5f)
+                    << "seat " << s << "'s name";
+            }
+            EXPECT_EQ(chips, board->PlayersCount());
+
+            // Zoomed in with the board's centre under the turn text, the plate still carries it.
+            engine::Vector3 saved = cam->Object().Position();
+            float savedSize = cam->orthographicSize;
+            cam->orthographicSize = savedSize * 0.3f;
+            engine::Vector2 textCentre{turnBox.x + turnBox.width / 2, turnBox.y + turnBox.height / 2};
+            engine::Vector3 under = cam->ScreenToWorldPoint({textCentre.x, textCentre.y, 100});
+            engine::Vector3 at = cam->Object().Position();
+            cam->Object().SetPosition({at.x - under.x, at.y - under.y, at.z});
+            frame.Draw(*world);
+            EXPECT_GE(LowestContrastAround(frame, plateBox, ink), 4.5f) << "the turn text over a zoomed board";
+            cam->orthographicSize = savedSize;
+            cam->Object().SetPosition(saved);
             // The back button's glyph against its own disc, just inside the disc's edge.
             engine::GameObject* glyph = back->Find("Text");
             ASSERT_TRUE(glyph);

@@ -243,6 +243,51 @@ TEST_F(WorldFixture, ARaisedPieceGrowsAndCastsAShadow) {
     EXPECT_GT(shadow.y, raisedCentre.y);
 }
 
+TEST_F(WorldFixture, AScreenShiftFallsTheSameWayOnTheScreenWhateverTheRollAndABlurWidensTheEdge) {
+    // 5 pixels per unit: a shift of (1, -1) units is 5 pixels right and 5 down in draw-list space.
+    for (float roll : {0.0f, 90.0f, 180.0f, 270.0f}) {
+        SCOPED_TRACE(testing::Message() << "roll " << roll);
+        World w;
+        w.SetScreen({200, 100, 160});
+        GameObject& cam = w.CreateObject("Camera");
+        cam.SetTag("MainCamera");
+        cam.SetLocalPosition({0, 0, -10});
+        cam.SetLocalRoll(roll);
+        cam.AddComponent<Camera>().orthographicSize = 10;
+        GameObject& o = w.CreateObject("Shadow");
+        auto& s = o.AddComponent<SpriteRenderer>();
+        s.shape = SpriteRenderer::Shape::Circle;
+        s.color = RED;
+        s.size = {2, 2};
+        s.screenShift = {1, -1};
+        DrawList l;
+        BuildDrawList(w, l);
+        Vector2 centre;
+        float sharp = 0;
+        ASSERT_TRUE(CentreOf(l, ToDrawRgba(RED), centre, &sharp));
+        EXPECT_NEAR(centre.x, 105, 0.05f);
+        EXPECT_NEAR(centre.y, 55, 0.05f);
+        s.blur = 1;  // one unit: five pixels of fading edge, half of it outside the shape
+        BuildDrawList(w, l);
+        float soft = 0;
+        ASSERT_TRUE(CentreOf(l, ToDrawRgba(RED), centre, &soft));
+        EXPECT_NEAR(soft, sharp - 5, 0.2f);
+    }
+}
+
+TEST_F(WorldFixture, ALargeCircleHasEnoughSegmentsToStayRound) {
+    // A piece zoomed to fill a large screen: its outline may stray at most about a quarter pixel.
+    for (float radius : {10.0f, 400.0f, 3000.0f}) {
+        SCOPED_TRACE(testing::Message() << "radius " << radius);
+        DrawList l;
+        l.AddCircle({0, 0}, radius, RED, 0);
+        ASSERT_FALSE(l.Vertices().empty());
+        size_t n = l.Vertices().size() / 2;  // each outline point has its fringe twin
+        float sagitta = radius * (1 - std::cos(PI / static_cast<float>(n)));
+        EXPECT_LE(sagitta, 0.3f) << n << " segments";
+    }
+}
+
 TEST_F(WorldFixture, EveryShapeProducesGeometryInsideItsBounds) {
     MakeCamera({0, 0, -10}, 0, 10);
     struct Case {
