@@ -5,6 +5,7 @@
 #include "ads/Ads.h"
 #include "app/Dump.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/io/SceneLoader.h"
 #include "engine/ui/Text.h"
@@ -375,6 +376,116 @@ TEST_F(Overlay, TheEndClearsTheTurnTextAndNamesTheWinnerWhereYouWonOrYouLostCann
         ASSERT_FALSE(name.empty());
         EXPECT_EQ(TextAt("ResultPanel/GameResult"), c.named ? name + " wins" : std::string(c.result));
     }
+}
+
+}  // namespace
+
+namespace {
+
+struct Strip : Overlay {
+    engine::GameObject* Chip(int seat) { return ui()->Strip().Chip(seat); }
+    std::string ChipText(int seat, const char* path) {
+        return Chip(seat)->FindPath(path)->GetComponent<engine::Text>()->text;
+    }
+    bool Framed(int seat) { return Chip(seat)->Find("Frame")->ActiveSelf(); }
+    engine::Color FrameColor(int seat) { return Chip(seat)->Find("Frame")->GetComponent<engine::Image>()->color; }
+};
+
+TEST_F(Strip, TwoPeopleOnOneDeviceSeeTheirNamesInTheirColoursAndTheFrameMovesWithTheTurn) {
+    Start(1);
+    Frames(2);
+    for (int s : {1, 2}) {
+        SCOPED_TRACE("seat " + std::to_string(s));
+        ASSERT_TRUE(Chip(s)->ActiveInHierarchy());
+        auto scope = Scope();
+        EXPECT_EQ(ChipText(s, "Name"), Seat(s)->playerName);
+        EXPECT_EQ(ChipText(s, "Swatch/Count"), "16");
+        engine::Color swatch = Chip(s)->Find("Swatch")->GetComponent<engine::Image>()->color;
+        EXPECT_EQ(swatch, Seat(s)->color);
+        engine::Color ink = Chip(s)->Find("Name")->GetComponent<engine::Text>()->color;
+        EXPECT_GE(GameUI::ContrastRatio(ink, ui::SeatStrip::PLATE), 4.5f);
+        engine::Color count = Chip(s)->FindPath("Swatch/Count")->GetComponent<engine::Text>()->color;
+        EXPECT_GE(GameUI::ContrastRatio(count, swatch), 4.5f);
+    }
+    EXPECT_FALSE(Chip(3)->ActiveSelf());
+    EXPECT_FALSE(Chip(4)->ActiveSelf());
+    // Both are told "Your turn": the frame says which of them it is.
+    EXPECT_EQ(TextAt("PlayerTurnText"), "Your turn");
+    EXPECT_TRUE(Framed(1));
+    EXPECT_FALSE(Framed(2));
+    {
+        auto scope = Scope();
+        gc->MovePiece(*PieceOf(1, 12), 16);
+    }
+    Seconds(0.4);
+    EXPECT_EQ(TextAt("PlayerTurnText"), "Your turn");
+    EXPECT_FALSE(Framed(1));
+    EXPECT_TRUE(Framed(2));
+}
+
+TEST_F(Strip, AFourSeatGameWonBySeatThreeNamesItsWinnerEverywhere) {
+    Start(12, {}, {1, 2, 3, 4});
+    Frames(2);
+    for (int s = 1; s <= 4; ++s) EXPECT_TRUE(Chip(s)->ActiveInHierarchy()) << s;
+    std::vector<int> line = StraightLine(12);
+    ASSERT_EQ(line.size(), 3u);
+    // Seats 2 and 4 are out; seat 3 takes seat 1's last piece.
+    Only(1, {{1, line[1]}});
+    Only(2, {});
+    Only(3, {{1, line[0]}});
+    Only(4, {});
+    {
+        auto scope = Scope();
+        Seat(2)->hasFinished = Seat(4)->hasFinished = true;
+        gc->currentPlayerId = 3;
+        gc->MovePiece(*PieceOf(3, 1), line[2]);
+    }
+    Seconds(0.6);
+    ASSERT_EQ(gc->gameState, GameState::Ended);
+    EXPECT_EQ(gc->WinnerSeat(), 3);
+    std::string name;
+    {
+        auto scope = Scope();
+        name = Seat(3)->playerName;
+    }
+    EXPECT_EQ(TextAt("ResultPanel/GameResult"), name + " wins");
+    EXPECT_EQ(TextAt("PlayerTurnText"), "");
+    EXPECT_EQ(ui()->TurnText(), "");
+    for (int s = 1; s <= 4; ++s) {
+        SCOPED_TRACE("seat " + std::to_string(s));
+        EXPECT_EQ(Framed(s), s == 3);
+        EXPECT_EQ(ChipText(s, "Status"), s == 3 ? ui::SeatStrip::WINNER_MARK : "");
+        EXPECT_EQ(ChipText(s, "Swatch/Count"), s == 3 ? "1" : "0");
+    }
+    EXPECT_EQ(FrameColor(3), ui::SeatStrip::WINNER_FRAME);
+}
+
+TEST_F(Strip, AnAllComputerGameMarksTheSeatToMoveAndThenItsWinner) {
+    Start(1, {1, 2});
+    std::vector<int> line = StraightLine(1);
+    Only(1, {{1, line[0]}});
+    Only(2, {{1, line[1]}});
+    Frames(2);
+    EXPECT_TRUE(Framed(1)) << "seat 1 is thinking";
+    EXPECT_EQ(FrameColor(1), ui::SeatStrip::TURN_FRAME);
+    Seconds(1.6);
+    ASSERT_EQ(gc->gameState, GameState::Ended);
+    EXPECT_TRUE(Framed(1));
+    EXPECT_FALSE(Framed(2));
+    EXPECT_EQ(FrameColor(1), ui::SeatStrip::WINNER_FRAME);
+    EXPECT_EQ(ChipText(1, "Status"), ui::SeatStrip::WINNER_MARK);
+    EXPECT_EQ(ChipText(2, "Swatch/Count"), "0");
+    EXPECT_EQ(TextAt("PlayerTurnText"), "");
+}
+
+TEST(SeatStripText, LongNamesAreCutBetweenCharactersAndColoursLightenUntilTheyRead) {
+    EXPECT_EQ(ui::SeatStrip::Shorten("Ada", 8), "Ada");
+    EXPECT_EQ(ui::SeatStrip::Shorten("Computer 2", 10), "Computer 2");
+    EXPECT_EQ(ui::SeatStrip::Shorten("Bartholomew", 8), "Barthol…");
+    EXPECT_EQ(ui::SeatStrip::Shorten("Ångströmmar", 4), "Ång…") << "multi-byte characters stay whole";
+    for (engine::Color c : {engine::Color{0, 0, 0, 1}, engine::Color{0.08f, 0.31f, 0.78f, 1},
+                            engine::Color{0.8f, 0.1f, 0.1f, 1}, engine::Color{1, 1, 1, 1}})
+        EXPECT_GE(GameUI::ContrastRatio(ui::SeatStrip::NameInk(c), ui::SeatStrip::PLATE), 4.5f);
 }
 
 }  // namespace
