@@ -9,7 +9,9 @@
 #include "engine/render/Sprite.h"
 #include "engine/core/World.h"
 #include "game/GameController.h"
+#include "game/GameSettings.h"
 #include "game/Piece.h"
+#include "game/PieceStyle.h"
 #include "game/Player.h"
 #include "presentation/Flashing.h"
 #include "services/Error.h"
@@ -103,6 +105,7 @@ constexpr float SURFACE_TINT = 0.12f;     // how far the surface leans from the 
 constexpr int SURFACE_ORDER = -10;        // under the lines (0) and their point marks (1)
 constexpr float PIECE_GAP_SHARE = 0.82f;  // a piece's diameter at most this share of the closest points' distance
 constexpr float TARGET_SHARE = 0.7f;      // a target mark's diameter, of a piece's
+constexpr float TARGET_MIN = 4.6f;        // world units
 constexpr engine::Color TARGET_EDGE{0.05f, 0.05f, 0.07f, 0.85f};
 constexpr int MARK_ORDER = 15;            // over the targets (10), under the pieces (19 and up)
 constexpr float MARK_ALPHA = 0.9f;
@@ -186,16 +189,20 @@ void Board::FitPieces() {
             auto* body = o->GetComponent<engine::SpriteRenderer>();
             if (!body || !o->GetComponent<Piece>()) continue;
             float d = std::abs(body->size.x);
+            if (closest < 1e9f) mClosestGap = closest;
             if (d > 0 && closest < 1e9f) scale = std::min(1.0f, PIECE_GAP_SHARE * closest / d);
             o->SetLocalScale({scale, scale, 1});
             mPieceDiameter = d * scale;
+            // The board shows its pieces in the chosen style also before a game, as a preview.
+            if (auto* piece = o->GetComponent<Piece>()) PieceStyle::Apply(*piece, GameSettings::PieceType());
         }
     }
 }
 
 void Board::StyleTargets() {
     if (!mDots) return;
-    float d = mPieceDiameter * TARGET_SHARE;
+    // A share of the piece, but never smaller than a fingertip's mark, nor wider than the points' gap.
+    float d = std::min(std::max(mPieceDiameter * TARGET_SHARE, TARGET_MIN), 0.75f * mClosestGap);
     for (const auto& dot : mDots->Children()) {
         auto* s = dot->GetComponent<engine::SpriteRenderer>();
         if (!s) continue;
@@ -236,8 +243,8 @@ void Board::MarkMove(int from, int to) {
         return s;
     };
     engine::SpriteRenderer* f = make(m.from, "LastMoveFrom");
-    f->size = {mPieceDiameter * 0.62f, mPieceDiameter * 0.62f};
-    f->ringWidth = mPieceDiameter * 0.085f;
+    f->size = {mPieceDiameter * 0.72f, mPieceDiameter * 0.72f};
+    f->ringWidth = mPieceDiameter * 0.13f;
     engine::SpriteRenderer* t = make(m.to, "LastMoveTo");
     t->size = {mPieceDiameter * 1.34f, mPieceDiameter * 1.34f};
     t->ringWidth = mPieceDiameter * 0.1f;

@@ -72,6 +72,7 @@ private:
     engine::GameObject* mSurface = nullptr;
     engine::Color mLineColor{1, 1, 1, 1};
     float mPieceDiameter = 7;
+    float mClosestGap = 9;  // between two points of the board
     float mSceneDiameter = 0;  // as the scene made the pieces, found on the first board set
     engine::GameObject* mBoard = nullptr;
     engine::GameObject* mPlayers = nullptr;

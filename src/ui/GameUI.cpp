@@ -143,6 +143,7 @@ void GameUI::DisplayResult(const std::string& result) {
     mResultText = result;
     SetPlayerTurnText("");
     if (mGameResult) mGameResult->text = result;
+    FitHeadline();
     if (mResultPanel) mResultPanel->SetActive(true);
     if (mRematchButton) mRematchButton->SetInteractable(true);
     if (mWaitingText) mWaitingText->SetActive(false);
@@ -150,6 +151,59 @@ void GameUI::DisplayResult(const std::string& result) {
 
 void GameUI::SetResultHeadline(const std::string& headline) {
     if (mGameResult) mGameResult->text = headline;
+    FitHeadline();
+}
+
+void GameUI::FitHeadline() {
+    if (!mGameResult) return;
+    bool portrait = ScreenUtil::screenOrientation() == ScreenUtil::Orientation::Portrait;
+    auto* rect = mGameResult->Object().GetComponent<engine::RectTransform>();
+    float width = rect ? rect->Size().x : 500;
+    size_t chars = static_cast<size_t>(std::count_if(mGameResult->text.begin(), mGameResult->text.end(),
+                                                     [](char c) { return (c & 0xC0) != 0x80; }));
+    int font = portrait ? RESULT_FONT_PORTRAIT : RESULT_FONT_LANDSCAPE;
+    // In landscape the headline may take two lines.
+    float lines = portrait ? 1.0f : 2.0f;
+    if (chars > 0) font = std::min(font, static_cast<int>(lines * width / (0.62f * static_cast<float>(chars))));
+    mGameResult->fontSize = std::max(font, 28);
+}
+
+void GameUI::LayOutResult(ScreenUtil::Orientation orientation) {
+    auto rectOf = [](engine::GameObject* o) { return o ? o->GetComponent<engine::RectTransform>() : nullptr; };
+    engine::RectTransform* panelRect = rectOf(mResultPanel);
+    engine::RectTransform* result = mGameResult ? rectOf(&mGameResult->Object()) : nullptr;
+    engine::RectTransform* rematch = mRematchButton ? rectOf(&mRematchButton->Object()) : nullptr;
+    engine::RectTransform* waiting = rectOf(mWaitingText);
+    if (!panelRect || !result || !rematch || !waiting) return;
+    auto place = [](engine::RectTransform* r, engine::Vector2 min, engine::Vector2 max, engine::Vector2 pivot,
+                    engine::Vector2 at, engine::Vector2 size) {
+        r->anchorMin = min;
+        r->anchorMax = max;
+        r->pivot = pivot;
+        r->anchoredPosition = at;
+        r->sizeDelta = size;
+    };
+    auto* rematchText = mRematchButton->Object().Find("Text");
+    auto* waitingText = mWaitingText->GetComponent<engine::Text>();
+    if (orientation == ScreenUtil::Orientation::Portrait) {
+        // Below the back button, across the screen: the headline at the left, the button at the right.
+        place(panelRect, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -168}, {1000, 178});
+        place(result, {0, 0}, {0.6f, 1}, {0.5f, 0.5f}, {10, 0}, {-40, -20});
+        place(rematch, {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-30, 10}, {360, 112});
+        place(waiting, {1, 0}, {1, 0}, {1, 0}, {-30, 6}, {360, 34});
+        mGameResult->wrap = false;
+    } else {
+        // In the column left of the board, under the back button: headline, button, waiting text.
+        const float column = LANDSCAPE_COLUMN_WIDTH - 2 * LANDSCAPE_COLUMN_TURN_TEXT.anchoredPosition.x;
+        place(panelRect, {0, 1}, {0, 1}, {0, 1}, {LANDSCAPE_COLUMN_TURN_TEXT.anchoredPosition.x, -180}, {column, 350});
+        place(result, {0, 1}, {1, 1}, {0.5f, 1}, {0, -18}, {-32, 150});
+        place(rematch, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 62}, {340, 108});
+        place(waiting, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 14}, {column - 20, 40});
+        mGameResult->wrap = true;
+    }
+    if (auto* t = rematchText ? rematchText->GetComponent<engine::Text>() : nullptr) t->fontSize = 48;
+    if (waitingText) waitingText->fontSize = 26;
+    FitHeadline();
 }
 
 void GameUI::NameForfeitingSeat(const std::string& name) {
@@ -198,6 +252,7 @@ void GameUI::LayOut(ScreenUtil::Orientation orientation) {
         if (auto* text = mPlayerTurnText->GetComponent<engine::Text>()) text->fontSize = l.fontSize;
     }
     InitPlayerNamesPositions();
+    LayOutResult(orientation);
 }
 
 GameUI::NameLabelLayout GameUI::PlayerNameLayout(int player, ScreenUtil::Orientation orientation,

@@ -69,8 +69,13 @@ public:
     void SetPlayerName(int /*player*/, const std::string& /*name*/) {}
     void HidePlayerName(int /*player*/) {}
     void InitPlayerNamesPositions();
-    // The turn text for an orientation, then the name labels.
+    // The turn text for an orientation, then the name labels, the seat strip and the result panel.
     void LayOut(ScreenUtil::Orientation orientation);
+    // The result panel takes the turn text's place, which the end of a game leaves empty: a band
+    // above the board in portrait, the column left of it in landscape. It covers no piece there
+    // and leaves the seat strip, which names the winner too, in sight.
+    void LayOutResult(ScreenUtil::Orientation orientation);
+    static constexpr int RESULT_FONT_PORTRAIT = 64, RESULT_FONT_LANDSCAPE = 52;
 
     const std::string& TurnText() const { return mTurnText; }
     SeatStrip& Strip() { return mStrip; }
@@ -89,6 +94,8 @@ public:
 
 private:
     void UpdateTurnPlate(engine::Color background);
+    // The headline's font: its orientation's size, smaller for a long winner's name.
+    void FitHeadline();
     SeatStrip mStrip;
     engine::GameObject* mTurnPlate = nullptr;
     engine::GameObject* mResultPanel = nullptr;
