@@ -489,3 +489,59 @@ TEST(SeatStripText, LongNamesAreCutBetweenCharactersAndColoursLightenUntilTheyRe
 }
 
 }  // namespace
+
+namespace {
+
+bool Meet(const engine::Rect& a, const engine::Rect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+TEST_F(Strip, TheResultPanelLiesClearOfEveryPieceTheSeatStripAndTheButtons) {
+    struct Size {
+        int width, height;
+    };
+    for (int variant : {1, 2, 3, 4, 5, 11, 12, 13})
+        for (Size size : {Size{360, 640}, Size{540, 960}, Size{1080, 1920}, Size{1280, 720}, Size{1920, 1080}}) {
+            SCOPED_TRACE("board " + std::to_string(variant) + " at " + std::to_string(size.width) + "x" +
+                         std::to_string(size.height));
+            world->SetScreen({size.width, size.height, 160});
+            Seconds(0.3);
+            Start(variant, {2});
+            Frames(2);
+            {
+                auto scope = Scope();
+                ui()->DisplayResult("Bartholomew wins");
+            }
+            Frames(1);
+            auto scope = Scope();
+            engine::Rect panel = At("ResultPanel")->GetComponent<engine::RectTransform>()->ScreenRect();
+            EXPECT_TRUE(panel.x >= 0 && panel.y >= 0 && panel.x + panel.width <= size.width &&
+                        panel.y + panel.height <= size.height);
+            for (const char* other : {"BackButton", "UndoButton"})
+                EXPECT_FALSE(Meet(panel, At(other)->GetComponent<engine::RectTransform>()->ScreenRect())) << other;
+            for (int s = 1; s <= ui::SeatStrip::MAX_SEATS; ++s) {
+                engine::GameObject* chip = Chip(s);
+                if (!chip || !chip->ActiveInHierarchy()) continue;
+                EXPECT_FALSE(Meet(panel, chip->GetComponent<engine::RectTransform>()->ScreenRect())) << "seat " << s;
+            }
+            engine::Camera* cam = world->MainCamera();
+            float radius = board->PieceDiameter() / 2 * size.height / (2 * cam->orthographicSize);
+            for (int s = 1; s <= board->PlayersCount(); ++s)
+                for (game::Piece* p : Seat(s)->pieces) {
+                    if (!p->active) continue;
+                    engine::Vector2 at = cam->WorldToScreen(p->Object().Position());
+                    EXPECT_FALSE(Meet(panel, {at.x - radius, at.y - radius, 2 * radius, 2 * radius}))
+                        << "a piece under the result at " << at.x << "," << at.y;
+                }
+            // A long name still fits: on its one line in portrait the headline's font shrinks for it;
+            // the landscape column has two lines for it.
+            auto* headline = At("ResultPanel/GameResult")->GetComponent<engine::Text>();
+            if (size.width > size.height) {
+                EXPECT_TRUE(headline->wrap);
+            } else {
+                EXPECT_LT(headline->fontSize, GameUI::RESULT_FONT_PORTRAIT);
+            }
+        }
+}
+
+}  // namespace

@@ -96,11 +96,12 @@ void DrawList::CopyFrame(const DrawList& other) {
     mChars = other.mChars;
 }
 
-int DrawList::CircleSegments(float radiusPx) {
-    // Enough segments that the chord strays at most a quarter pixel from the true edge.
-    constexpr float TOLERANCE = 0.25f;
-    if (!(radiusPx > TOLERANCE)) return 8;
-    int n = static_cast<int>(std::ceil(PI / std::acos(1.0f - TOLERANCE / radiusPx)));
+int DrawList::CircleSegments(float radiusPx, float feather) {
+    // Enough segments that the chord strays at most a quarter pixel from the true edge; a soft edge
+    // (a shadow, a shine) hides a larger stray, a quarter of its width.
+    const float tolerance = std::max(0.25f, feather * 0.25f);
+    if (!(radiusPx > tolerance)) return 8;
+    int n = static_cast<int>(std::ceil(PI / std::acos(1.0f - tolerance / radiusPx)));
     n = (n + 3) / 4 * 4;
     // The cap only guards against absurd sizes: a circle filling a zoomed 4K screen needs about 300.
     return std::clamp(n, 8, 1024);
@@ -179,10 +180,20 @@ bool DrawList::IsConvex(const Vector2* p, size_t n) const {
 void DrawList::Triangulate(const Vector2* p, size_t n, float signedArea) {
     mTriangulation.clear();
     if (IsConvex(p, n)) {
-        for (size_t i = 1; i + 1 < n; ++i) {
-            mTriangulation.push_back(0);
-            mTriangulation.push_back(static_cast<int32_t>(i));
-            mTriangulation.push_back(static_cast<int32_t>(i + 1));
+        // A zig-zag strip down from the topmost point: each triangle is a slab across the shape.
+        // A fan from one corner would give long thin triangles whose bounding boxes, which a
+        // software rasteriser walks pixel by pixel, each cover much of the shape.
+        size_t top = 0;
+        for (size_t i = 1; i < n; ++i)
+            if (p[i].y < p[top].y) top = i;
+        auto vertex = [&](size_t k) {
+            size_t step = (k + 1) / 2;
+            return static_cast<int32_t>(k % 2 == 1 ? (top + step) % n : (top + n - step) % n);
+        };
+        for (size_t k = 0; k + 2 < n; ++k) {
+            mTriangulation.push_back(vertex(k));
+            mTriangulation.push_back(vertex(k + 1));
+            mTriangulation.push_back(vertex(k + 2));
         }
         return;
     }
@@ -344,7 +355,7 @@ void DrawList::AddEllipse(Vector2 centre, Vector2 axisX, Vector2 axisY, Color c,
         axisY = axisY / k;
         rMax = minRadius;
     }
-    int n = CircleSegments(rMax);
+    int n = CircleSegments(rMax, feather);
     mPoints.resize(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
         float t = 2 * PI * static_cast<float>(i) / static_cast<float>(n);

@@ -271,7 +271,7 @@ TEST_F(WorldFixture, AScreenShiftFallsTheSameWayOnTheScreenWhateverTheRollAndABl
         BuildDrawList(w, l);
         float soft = 0;
         ASSERT_TRUE(CentreOf(l, ToDrawRgba(RED), centre, &soft));
-        EXPECT_NEAR(soft, sharp - 5, 0.2f);
+        EXPECT_NEAR(soft, sharp - 5, 0.6f);  // a soft edge has fewer segments, whose corners sit a little deeper
     }
 }
 
