@@ -79,14 +79,20 @@ void GameUI::Update() {
     text->color = TurnTextInk(cam->backgroundColor);
     // A dark shadow under dark ink only blurs it; under light ink it lifts it off the board.
     text->shadowColor = text->color == LIGHT_INK ? engine::Color{0, 0, 0, 0.69f} : engine::Color{0, 0, 0, 0};
+    // The forfeiture notice takes the turn text's place for its second, on a plate of its own
+    // colour, so that it too lies over no piece and reads on any board.
+    bool notice = ForfeitureTextShown();
+    if (mPlayerTurnText->ActiveSelf() == notice) mPlayerTurnText->SetActive(!notice);
     UpdateTurnPlate(cam->backgroundColor);
 }
 
 void GameUI::UpdateTurnPlate(engine::Color background) {
+    bool notice = ForfeitureTextShown();
+    engine::GameObject* shown = notice ? mForfeitureText : mPlayerTurnText;
     auto* plate = mTurnPlate ? mTurnPlate->GetComponent<engine::Image>() : nullptr;
     auto* plateRect = mTurnPlate ? mTurnPlate->GetComponent<engine::RectTransform>() : nullptr;
-    auto* textRect = mPlayerTurnText ? mPlayerTurnText->GetComponent<engine::RectTransform>() : nullptr;
-    auto* text = mPlayerTurnText ? mPlayerTurnText->GetComponent<engine::Text>() : nullptr;
+    auto* textRect = shown ? shown->GetComponent<engine::RectTransform>() : nullptr;
+    auto* text = shown ? shown->GetComponent<engine::Text>() : nullptr;
     if (!plate || !plateRect || !textRect || !text) return;
     if (text->text.empty()) {
         plate->color.a = 0;
@@ -103,9 +109,10 @@ void GameUI::UpdateTurnPlate(engine::Color background) {
     plateRect->pivot = {0.5f, 0.5f};
     plateRect->anchoredPosition = textRect->anchoredPosition +
                                   engine::Vector2{(0.5f - textRect->pivot.x) * size.x, (0.5f - textRect->pivot.y) * size.y};
-    plateRect->sizeDelta = {std::min(size.x, static_cast<float>(chars) * font * ADVANCE + 2 * PAD),
-                            std::min(size.y, font * 1.6f)};
-    plate->color = {background.r, background.g, background.b, TURN_PLATE_ALPHA};
+    float width = static_cast<float>(chars) * font * ADVANCE;
+    float lines = text->wrap && size.x > 0 ? std::max(1.0f, std::ceil(width / size.x)) : 1.0f;
+    plateRect->sizeDelta = {std::min(size.x, width + 2 * PAD), std::min(size.y, font * (1.25f * lines + 0.35f))};
+    plate->color = notice ? FORFEITURE_PLATE : engine::Color{background.r, background.g, background.b, TURN_PLATE_ALPHA};
 }
 
 void GameUI::Start() {
@@ -250,6 +257,21 @@ void GameUI::LayOut(ScreenUtil::Orientation orientation) {
             rect->sizeDelta = l.size;
         }
         if (auto* text = mPlayerTurnText->GetComponent<engine::Text>()) text->fontSize = l.fontSize;
+    }
+    if (auto* rect = mForfeitureText ? mForfeitureText->GetComponent<engine::RectTransform>() : nullptr) {
+        auto* turn = mPlayerTurnText ? mPlayerTurnText->GetComponent<engine::RectTransform>() : nullptr;
+        if (turn) {
+            rect->anchorMin = turn->anchorMin;
+            rect->anchorMax = turn->anchorMax;
+            rect->pivot = turn->pivot;
+            rect->anchoredPosition = turn->anchoredPosition;
+            rect->sizeDelta = turn->sizeDelta;
+        }
+        if (auto* text = mForfeitureText->GetComponent<engine::Text>()) {
+            text->fontSize = portrait ? 44 : 34;
+            text->wrap = true;
+            text->color = FORFEITURE_INK;
+        }
     }
     InitPlayerNamesPositions();
     LayOutResult(orientation);

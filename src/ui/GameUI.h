@@ -81,6 +81,8 @@ public:
     SeatStrip& Strip() { return mStrip; }
     // The plate behind the turn text: the background's colour, as wide as the text needs.
     static constexpr float TURN_PLATE_ALPHA = 1.0f;
+    static constexpr engine::Color FORFEITURE_PLATE{0.55f, 0.11f, 0.11f, 1};
+    static constexpr engine::Color FORFEITURE_INK{1, 1, 1, 1};
     const std::string& ResultText() const { return mResultText; }
     bool ForfeitureTextShown() const;
 

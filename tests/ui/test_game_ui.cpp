@@ -222,8 +222,19 @@ TEST_F(Overlay, TheForfeitureNoticeShowsExactlyWhileAPieceIsTakenOff) {
         // Seat 1 stepped away from its capture, so the notice names seat 1.
         EXPECT_EQ(TextAt("ForfeitureText"), Seat(1)->playerName + " forfeits a piece");
     }
+    // For its second the notice takes the turn text's place, on a plate that reads on any board.
+    Frames(1);
+    EXPECT_FALSE(At("PlayerTurnText")->ActiveSelf());
+    auto* plate = At("TurnTextPlate")->GetComponent<engine::Image>();
+    EXPECT_EQ(plate->color, GameUI::FORFEITURE_PLATE);
+    EXPECT_GE(GameUI::ContrastRatio(At("ForfeitureText")->GetComponent<engine::Text>()->color, plate->color), 4.5f);
+    engine::Rect notice = At("ForfeitureText")->GetComponent<engine::RectTransform>()->ScreenRect();
+    engine::Rect turn = At("PlayerTurnText")->GetComponent<engine::RectTransform>()->ScreenRect();
+    EXPECT_EQ(notice.Center(), turn.Center());
     Seconds(1.3);
     EXPECT_FALSE(At("ForfeitureText")->ActiveSelf()) << "down when the piece is off";
+    EXPECT_TRUE(At("PlayerTurnText")->ActiveSelf()) << "the turn text back in its place";
+    EXPECT_NE(plate->color, GameUI::FORFEITURE_PLATE);
 
     // Left in the middle of a forfeiture, the next game starts without the notice.
     Start(1, {}, {}, 1, true, true);

@@ -180,20 +180,26 @@ bool DrawList::IsConvex(const Vector2* p, size_t n) const {
 void DrawList::Triangulate(const Vector2* p, size_t n, float signedArea) {
     mTriangulation.clear();
     if (IsConvex(p, n)) {
-        // A zig-zag strip down from the topmost point: each triangle is a slab across the shape.
-        // A fan from one corner would give long thin triangles whose bounding boxes, which a
-        // software rasteriser walks pixel by pixel, each cover much of the shape.
+        // A strip of slabs down from the topmost point, each triangle across the shape: a fan from
+        // one corner would give long thin triangles whose bounding boxes, which a software
+        // rasteriser walks pixel by pixel, each cover much of the shape.
+        // The strip starts with the ear after the top, so the forward side keeps a point ahead of
+        // the other and no edge two triangles share joins a point to its mirror image: on a
+        // symmetric shape such an edge is exactly horizontal, and the software rasteriser leaves a
+        // row of pixels open along a shared horizontal edge. A flat top (two topmost points)
+        // starts from its forward end, which keeps the offset right for it too.
         size_t top = 0;
         for (size_t i = 1; i < n; ++i)
             if (p[i].y < p[top].y) top = i;
-        auto vertex = [&](size_t k) {
-            size_t step = (k + 1) / 2;
-            return static_cast<int32_t>(k % 2 == 1 ? (top + step) % n : (top + n - step) % n);
-        };
-        for (size_t k = 0; k + 2 < n; ++k) {
-            mTriangulation.push_back(vertex(k));
-            mTriangulation.push_back(vertex(k + 1));
-            mTriangulation.push_back(vertex(k + 2));
+        if (std::abs(p[(top + 1) % n].y - p[top].y) < 1e-3f) top = (top + 1) % n;
+        auto at = [&](size_t k) { return static_cast<int32_t>((top + k) % n); };
+        mTriangulation.insert(mTriangulation.end(), {at(0), at(1), at(2)});
+        // The shared edge runs from `back` points behind the top to `ahead` points past it.
+        size_t back = 0, ahead = 2;
+        for (bool stepBack = true; back + ahead + 1 < n; stepBack = !stepBack) {
+            int32_t next = stepBack ? at(n - back - 1) : at(ahead + 1);
+            mTriangulation.insert(mTriangulation.end(), {at(n - back), at(ahead), next});
+            (stepBack ? back : ahead) += 1;
         }
         return;
     }
