@@ -175,6 +175,29 @@ TEST_F(SoftwareRender, SymmetricShapesLeaveNoRowOpen) {
     EXPECT_EQ(open, 0) << "open pixels in " << drawn << " frames";
 }
 
+TEST_F(SoftwareRender, OpaqueAndTranslucentShapesOfOneBatchKeepTheirOrder) {
+    // Opaque triangles go to the rasteriser without blending; the shapes must still land in the
+    // order they were listed, translucent ones blending over what lies below.
+    SoftwareFrame frame(100, 80, DOTJUMP_ASSET_DIR);
+    ASSERT_TRUE(frame.Ok()) << frame.Error();
+    DrawList& list = frame.List();
+    list.Clear();
+    list.SetSize(100, 80);
+    list.AddClear({0, 0, 0, 1});
+    list.AddRect({10, 10, 80, 60}, {1, 0, 0, 1});
+    list.AddRect({20, 20, 60, 40}, {0, 0, 1, 0.5f});
+    list.AddRect({40, 30, 20, 20}, {0, 1, 0, 1});
+    list.AddCircle({50, 40}, 5, {1, 1, 1, 0.5f});
+    ASSERT_EQ(list.Commands().size(), 2u) << "one clear, one batch";
+    frame.Draw(list);
+    EXPECT_EQ(frame.Pixel(15, 15), 0xFF0000u);
+    EXPECT_NEAR(R(frame.Pixel(25, 25)), 0x80, 2);
+    EXPECT_NEAR(B(frame.Pixel(25, 25)), 0x80, 2);
+    EXPECT_EQ(frame.Pixel(42, 32), 0x00FF00u) << "the opaque square over the translucent one";
+    EXPECT_NEAR(G(frame.Pixel(50, 40)), 0xFF, 2);
+    EXPECT_NEAR(R(frame.Pixel(50, 40)), 0x80, 2) << "the translucent disc over the square";
+}
+
 TEST_F(SoftwareRender, ReadablePicturesShowTheRightWayUp) {
     GameObject& canvas = AddCanvas();
     GameObject& o = Place(canvas, "Picture", {0, 0, 100, 80});
