@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ads/Ads.h"
 #include "app/AppWorld.h"
 #include "app/HeadlessRunner.h"
 #include "engine/render/Camera.h"
@@ -122,9 +123,17 @@ TEST(GameScreenFrames, TurnTextBackButtonAndSeatStripReadAndCoverNoPiece) {
             }
             EXPECT_FALSE(discs.empty());
             if (screen.width > screen.height) {
-                // In landscape the board keeps at least the camera set-up's size: it uses the window's height.
+                // In landscape the board keeps at least the camera set-up's size: it uses the window's
+                // height, what the banner leaves of it, from its top row of pieces to its bottom one
+                // (the set-up's sizes leave a margin round the largest boards).
                 bool large = variant == 1 || variant == 2 || variant == 3 || variant == 11 || variant == 12;
                 EXPECT_LE(cam->orthographicSize, (large ? 47.0f : 38.0f) * 1.25f);
+                ads::Ads* ads = ads::Ads::Instance();
+                float banner = ads && ads->IsBannerVisible() ? ads->BannerHeight() : 0;
+                float low = 1e9f, high = -1e9f;
+                for (const Disc& d : discs) low = std::min(low, d.y - d.r), high = std::max(high, d.y + d.r);
+                EXPECT_GE(high - low, 0.7f * (screen.height - banner)) << "the board's height on the screen";
+                EXPECT_GE(low, banner) << "a piece under the banner";
             }
 
             platform::sdl::SoftwareFrame frame(screen.width, screen.height, DOTJUMP_ASSET_DIR);
