@@ -246,7 +246,7 @@ void Board::MarkMove(int from, int to) {
     f->size = {mPieceDiameter * 0.72f, mPieceDiameter * 0.72f};
     f->ringWidth = mPieceDiameter * 0.13f;
     engine::SpriteRenderer* t = make(m.to, "LastMoveTo");
-    t->size = {mPieceDiameter * 1.34f, mPieceDiameter * 1.34f};
+    t->size = {mPieceDiameter * TO_MARK_SHARE, mPieceDiameter * TO_MARK_SHARE};
     t->ringWidth = mPieceDiameter * 0.1f;
     m.from->SetPosition(GetDotWorldPosition(from));
     m.to->SetPosition(GetDotWorldPosition(to));

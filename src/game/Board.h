@@ -40,6 +40,10 @@ public:
     int MoveMarkPoint(bool to) const;
     // The diameter pieces have on this board: their scene size, smaller where points lie closer.
     float PieceDiameter() const { return mPieceDiameter; }
+    // The ring round the point a move reached is this share of a piece's diameter across; how far
+    // it reaches from its point is what the board's framing leaves round the outermost points.
+    static constexpr float TO_MARK_SHARE = 1.34f;
+    float MarkReach() const { return mPieceDiameter * TO_MARK_SHARE / 2; }
     engine::GameObject* ActiveBoard() const { return mBoard; }
 
     // The rules' view of the board now: who plays and where every active piece stands, on the

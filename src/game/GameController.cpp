@@ -172,8 +172,9 @@ void GameController::FrameBoard(float& size, engine::Vector3& position, float ro
         minX = std::min(minX, vx), maxX = std::max(maxX, vx);
         minY = std::min(minY, vy), maxY = std::max(maxY, vy);
     }
-    // Room for a piece's disc and its shadow around the outermost points.
-    const float margin = BOARD_FRAME_MARGIN;
+    // Room for a piece's disc and its shadow around the outermost points, and for the ring that
+    // marks a move to one of them.
+    const float margin = std::max(BOARD_FRAME_MARGIN, b->MarkReach() + 0.5f);
     float aspect = static_cast<float>(W) / H;
     float needH = (maxY - minY + 2 * margin) / (2 * (1 - ft - fb));
     float needW = (maxX - minX + 2 * margin) / (2 * aspect * (1 - fl - fr));

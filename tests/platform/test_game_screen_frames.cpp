@@ -116,9 +116,11 @@ TEST(GameScreenFrames, TurnTextBackButtonAndSeatStripReadAndCoverNoPiece) {
                     discs.push_back(d);
                     EXPECT_FALSE(Overlaps(d, turnBox)) << "a piece under the turn text at " << at.x << "," << at.y;
                     EXPECT_FALSE(Overlaps(d, backBox)) << "a piece under the back button at " << at.x << "," << at.y;
-                    EXPECT_TRUE(d.x - d.r >= 0 && d.x + d.r <= screen.width && d.y - d.r >= 0 &&
-                                d.y + d.r <= screen.height)
-                        << "a piece past the screen edge at " << at.x << "," << at.y;
+                    // The ring that marks a move to this point stays on the screen too.
+                    float ring = board->MarkReach() * pixelsPerUnit;
+                    EXPECT_TRUE(d.x - ring >= 0 && d.x + ring <= screen.width && d.y - ring >= 0 &&
+                                d.y + ring <= screen.height)
+                        << "a piece or its move mark past the screen edge at " << at.x << "," << at.y;
                 }
             }
             EXPECT_FALSE(discs.empty());
