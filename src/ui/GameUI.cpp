@@ -7,6 +7,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
 #include "engine/render/Camera.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/RectTransform.h"
@@ -100,8 +101,7 @@ void GameUI::UpdateTurnPlate(engine::Color background) {
     }
     // Centred on the text's box, as wide as the text with some room, never wider than the box.
     constexpr float ADVANCE = 0.64f, PAD = 30;
-    size_t chars = static_cast<size_t>(
-        std::count_if(text->text.begin(), text->text.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+    size_t chars = engine::InputField::CharacterCount(text->text);
     float font = static_cast<float>(text->fontSize);
     engine::Vector2 size = textRect->sizeDelta;
     plateRect->anchorMin = textRect->anchorMin;
@@ -166,8 +166,7 @@ void GameUI::FitHeadline() {
     bool portrait = ScreenUtil::screenOrientation() == ScreenUtil::Orientation::Portrait;
     auto* rect = mGameResult->Object().GetComponent<engine::RectTransform>();
     float width = rect ? rect->Size().x : 500;
-    size_t chars = static_cast<size_t>(std::count_if(mGameResult->text.begin(), mGameResult->text.end(),
-                                                     [](char c) { return (c & 0xC0) != 0x80; }));
+    size_t chars = engine::InputField::CharacterCount(mGameResult->text);
     int font = portrait ? RESULT_FONT_PORTRAIT : RESULT_FONT_LANDSCAPE;
     // In landscape the headline may take two lines.
     float lines = portrait ? 1.0f : 2.0f;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/ui/InputField.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -30,7 +31,7 @@ void SetText(engine::Text* t, const std::string& s) {
 
 // Counts code points, not bytes, so a name in any script is cut between its characters.
 size_t CodePoints(const std::string& s) {
-    return static_cast<size_t>(std::count_if(s.begin(), s.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+    return engine::InputField::CharacterCount(s);
 }
 }  // namespace
 
