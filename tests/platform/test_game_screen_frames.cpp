@@ -12,6 +12,7 @@
 #include "app/AppWorld.h"
 #include "app/HeadlessRunner.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -40,8 +41,10 @@ bool Overlaps(const Disc& d, const engine::Rect& r) {
     return (d.x - cx) * (d.x - cx) + (d.y - cy) * (d.y - cy) < d.r * d.r;
 }
 
-// The lowest contrast of `ink` against the frame's pixels on a ring just outside `r`.
-float LowestContrastAround(const platform::sdl::SoftwareFrame& frame, engine::Rect r, engine::Color ink) {
+// The lowest contrast of `ink` against the frame's pixels on a ring just outside `r`, leaving out
+// the corners that a plate rounded by `corner` pixels does not cover.
+float LowestContrastAround(const platform::sdl::SoftwareFrame& frame, engine::Rect r, engine::Color ink,
+                           float corner = 0) {
     float lowest = 21;
     int h = frame.Height();
     auto sample = [&](float x, float y) {
@@ -49,11 +52,13 @@ float LowestContrastAround(const platform::sdl::SoftwareFrame& frame, engine::Re
         if (px < 0 || py < 0 || px >= frame.Width() || py >= h) return;
         lowest = std::min(lowest, ui::GameUI::ContrastRatio(ink, FromRgb(frame.Pixel(px, py))));
     };
+    float cx = std::min(corner, r.width / 2), cy = std::min(corner, r.height / 2);
     for (float t = 0; t <= 1; t += 0.05f) {
-        sample(r.x + t * r.width, r.y - 2);
-        sample(r.x + t * r.width, r.y + r.height + 2);
-        sample(r.x - 2, r.y + t * r.height);
-        sample(r.x + r.width + 2, r.y + t * r.height);
+        float x = r.x + cx + t * (r.width - 2 * cx), y = r.y + cy + t * (r.height - 2 * cy);
+        sample(x, r.y - 2);
+        sample(x, r.y + r.height + 2);
+        sample(r.x - 2, y);
+        sample(r.x + r.width + 2, y);
     }
     return lowest;
 }
@@ -187,6 +192,25 @@ TEST(GameScreenFrames, TurnTextBackButtonAndSeatStripReadAndCoverNoPiece) {
             int gx = static_cast<int>(backBox.x + backBox.width * 0.2f);
             int gy = screen.height - 1 - static_cast<int>(backBox.y + backBox.height * 0.5f);
             EXPECT_GE(ui::GameUI::ContrastRatio(glyphInk, FromRgb(frame.Pixel(gx, gy))), 4.5f) << "the back button";
+
+            // At the end the result takes the turn text's place: its headline reads on its panel
+            // and the rematch button's label on the button.
+            gameUi->DisplayResult("Bartholomew wins");
+            world->Step(1.0f / 60);
+            frame.Draw(*world);
+            engine::GameObject* result = gameUi->panel->Find("ResultPanel");
+            engine::GameObject* rematch = gameUi->panel->FindPath("ResultPanel/RematchButton");
+            ASSERT_TRUE(result && rematch && result->ActiveInHierarchy());
+            engine::Color headline = result->Find("GameResult")->GetComponent<engine::Text>()->color;
+            engine::Rect panelBox = Inset(result->GetComponent<engine::RectTransform>()->ScreenRect(), 6);
+            float corner = result->GetComponent<engine::Image>()->cornerRadius *
+                           result->GetComponentInParent<engine::Canvas>()->ScaleFactor();
+            EXPECT_GE(LowestContrastAround(frame, panelBox, headline, corner), 4.5f) << "the result";
+            engine::Color label = rematch->Find("Text")->GetComponent<engine::Text>()->color;
+            engine::Rect buttonBox = rematch->GetComponent<engine::RectTransform>()->ScreenRect();
+            int bx = static_cast<int>(buttonBox.x + buttonBox.width * 0.08f);
+            int by = screen.height - 1 - static_cast<int>(buttonBox.y + buttonBox.height * 0.5f);
+            EXPECT_GE(ui::GameUI::ContrastRatio(label, FromRgb(frame.Pixel(bx, by))), 4.5f) << "the rematch button";
         }
 }
 
