@@ -99,11 +99,14 @@ void SeatStrip::Refresh() {
     for (int s = 1; s <= seats; ++s)
         if (game::Player* p = board->GetPlayer(s); p && p->isPlaying()) playing[shown++] = s;
 
-    if (shown != mLaidOutSeats) {
+    bool landscape = mOrientation == ScreenUtil::Orientation::Landscape;
+    bool chat = !landscape && gc->gameType == game::GameType::Multiplayer;
+    if (shown != mLaidOutSeats || chat != mLaidOutForChat) {
         mLaidOutSeats = shown;
+        mLaidOutForChat = chat;
         auto* stripRect = mStrip->GetComponent<engine::RectTransform>();
         float canvasWidth = stripRect ? stripRect->CanvasRect().width : 1080;
-        bool landscape = mOrientation == ScreenUtil::Orientation::Landscape;
+        if (chat) canvasWidth -= CHAT_ROOM;
         for (int i = 0; i < shown; ++i) {
             ChipParts& c = mChips[playing[i] - 1];
             if (!c.root) continue;

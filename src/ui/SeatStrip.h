@@ -25,6 +25,9 @@ public:
     static constexpr float GAP = 16;            // between chips
     static constexpr float CHIP_HEIGHT = 88;
     static constexpr float LANDSCAPE_TOP = 40;  // below the window's top edge
+    // In a match the chat button sits in the screen's lower right corner: a portrait strip
+    // leaves it this much of its width.
+    static constexpr float CHAT_ROOM = 130;
     // The height the strip takes at the bottom of a portrait screen, banner not counted.
     static float PortraitBand(int seats);
 
@@ -59,6 +62,7 @@ private:
     ScreenUtil::Orientation mOrientation = ScreenUtil::Orientation::Portrait;
     float mBanner = 0;
     int mLaidOutSeats = -1;
+    bool mLaidOutForChat = false;
     int mNameChars = 12;
 };
 

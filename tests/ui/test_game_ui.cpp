@@ -555,4 +555,26 @@ TEST_F(Strip, TheResultPanelLiesClearOfEveryPieceTheSeatStripAndTheButtons) {
         }
 }
 
+TEST_F(Strip, InAMatchTheChipsLeaveTheChatButtonItsCorner) {
+    for (int variant : {1, 12})
+        for (Orientation o : {Orientation::Portrait, Orientation::Landscape}) {
+            SCOPED_TRACE("board " + std::to_string(variant) + (o == Orientation::Portrait ? " upright" : " on its side"));
+            bool portrait = o == Orientation::Portrait;
+            world->SetScreen({portrait ? 540 : 960, portrait ? 960 : 540, 160});
+            Seconds(0.3);
+            Start(variant, {});
+            gc->gameType = game::GameType::Multiplayer;
+            Frames(2);
+            engine::GameObject* chat = world->Find("UI/Canvas/ChatPanel/ChatButton");
+            ASSERT_NE(chat, nullptr);
+            engine::Rect button = chat->GetComponent<engine::RectTransform>()->ScreenRect();
+            for (int s = 1; s <= ui::SeatStrip::MAX_SEATS; ++s) {
+                engine::GameObject* chip = Chip(s);
+                if (!chip || !chip->ActiveInHierarchy()) continue;
+                EXPECT_FALSE(Meet(button, chip->GetComponent<engine::RectTransform>()->ScreenRect())) << "seat " << s;
+            }
+            gc->gameType = game::GameType::Singleplayer;
+        }
+}
+
 }  // namespace
