@@ -5,7 +5,7 @@ FUZZ_DIR     ?= build-fuzz
 JOBS         ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS  ?=
 
-.PHONY: all deps build run test bench clean test-sanitize install fuzz
+.PHONY: all deps build run test bench clean test-sanitize install fuzz screenshots
 
 all: build
 
@@ -24,6 +24,11 @@ test: build
 
 bench: build
 	$(BUILD_DIR)/bin/dotjump-bench
+
+# Every committed picture in docs/screenshots/, each from its script.
+screenshots: build
+	@scripts/make-screenshots
+	@scripts/make-menu-screenshots
 
 test-sanitize: deps
 	@cmake -S . -B $(SAN_DIR) -DCMAKE_BUILD_TYPE=Debug -DDOTJUMP_SANITIZE=ON -DDOTJUMP_BENCH=OFF $(CMAKE_FLAGS) >/dev/null

@@ -27,6 +27,7 @@
 #include "services/Prefs.h"
 #include "ui/GameUI.h"
 #include "ui/ScreenUtil.h"
+#include "ui/SeatStrip.h"
 #include "presentation/CameraController.h"
 #include "presentation/CameraView.h"
 #include "presentation/FireworkSpawner.h"
@@ -152,15 +153,15 @@ void GameController::FrameBoard(float& size, engine::Vector3& position, float ro
     float canvas = std::sqrt((W / 1080.0f) * (H / 1920.0f));
     ads::Ads* ads = ads::Ads::Instance();
     float banner = ads && ads->IsBannerVisible() ? ads->BannerHeight() : 0;
-    // Portrait: the turn text's band at the top, the lower name label above the banner. Landscape:
-    // the turn text and back button take a column at the left, mirrored at the right to keep the
-    // board centred, so the board keeps the window's height.
+    // Portrait: the turn text's band at the top, the seat strip above the banner. Landscape: the
+    // turn text and back button take a column at the left, the seat strip one at the right, so the
+    // board stays centred and keeps the window's height.
     float fl = 0, fr = 0, ft = 0, fb = banner / H;
     if (landscape) {
         fl = fr = ui::GameUI::LANDSCAPE_COLUMN_WIDTH * canvas / W;
     } else {
         ft = (150 + 200) * canvas / H;
-        fb += (75 + 60) * canvas / H;
+        fb += ui::SeatStrip::PortraitBand(b->PlayersCount()) * canvas / H;
     }
     if (ft + fb > 0.8f || fl + fr > 0.8f) return;
     float r = rollDegrees * 3.14159265f / 180.0f, c = std::cos(r), sn = std::sin(r);
@@ -171,8 +172,9 @@ void GameController::FrameBoard(float& size, engine::Vector3& position, float ro
         minX = std::min(minX, vx), maxX = std::max(maxX, vx);
         minY = std::min(minY, vy), maxY = std::max(maxY, vy);
     }
-    // Room for a piece's disc and its shadow around the outermost points.
-    const float margin = BOARD_FRAME_MARGIN;
+    // Room for a piece's disc and its shadow around the outermost points, and for the ring that
+    // marks a move to one of them.
+    const float margin = std::max(BOARD_FRAME_MARGIN, b->MarkReach() + 0.5f);
     float aspect = static_cast<float>(W) / H;
     float needH = (maxY - minY + 2 * margin) / (2 * (1 - ft - fb));
     float needW = (maxX - minX + 2 * margin) / (2 * aspect * (1 - fl - fr));
@@ -433,6 +435,7 @@ void GameController::MovePiece(Piece& piece, int position) {
     onMoveMade.Invoke(e);
     mMoveEnabled = false;
     mMustCapturePiece = false;
+    if (Board* b = TheBoard()) b->MarkMove(piece.position, position);
     seat->MovePiece(piece, position);
 }
 

@@ -181,6 +181,8 @@ public:
     const std::string& ResultText() const { return mResultText; }
     const std::string& TurnText() const { return mTurnText; }
     int Ply() const { return mPly; }
+    // The seat that won the game that has ended, 0 for a draw or while a game runs.
+    int WinnerSeat() const { return gameState == GameState::Ended ? mWinnerSeat : 0; }
 
     // Taking moves back (GameControllerRestore.cpp): back to the last position where a person of
     // this device was to choose freely, with every move after it. Only in a game on one device.

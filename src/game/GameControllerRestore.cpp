@@ -116,6 +116,7 @@ bool GameController::Undo() {
     const UndoPoint& u = mUndoPoints.back();
     if (AIController* ai = AIController::Instance()) ai->Clear();
     Deselect();
+    b->ClearMoveMarks();
     std::vector<std::pair<Piece*, engine::Vector3>> moves;
     for (int s = 1; s <= b->PlayersCount() && s <= static_cast<int>(u.seats.size()); ++s) {
         Player* p = b->GetPlayer(s);

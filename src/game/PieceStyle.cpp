@@ -11,6 +11,13 @@ namespace game {
 namespace {
 constexpr engine::Color EDGE_COLOR{0, 0, 0, 0.35f};
 constexpr engine::Color KNOB_COLOR{1, 1, 1, 0.38f};
+// The light falls from the screen's upper left: a soft shadow below right of every piece, a shine
+// on its upper left. Shares of the piece's diameter.
+constexpr engine::Color SHADOW_COLOR{0, 0, 0, 0.42f};
+constexpr engine::Vector2 SHADOW_SHIFT{0.07f, -0.11f};
+constexpr float SHADOW_BLUR = 0.16f;
+constexpr engine::Color SHINE_COLOR{1, 1, 1, 0.34f};
+constexpr float SHINE_BLUR = 0.22f;
 
 engine::SpriteRenderer& Decoration(engine::GameObject& piece, const char* name, int order) {
     engine::GameObject* o = piece.Find(name);
@@ -44,12 +51,41 @@ const std::vector<engine::Vector2>& PieceStyle::PawnOutline() {
     return outline;
 }
 
+void PieceStyle::ApplyDepth(engine::GameObject& o, float d, int order, bool pawn) {
+    // Below every piece of the board (their bodies start at `order - 1`), so no shadow falls on a piece.
+    engine::SpriteRenderer& shadow = Decoration(o, "Shadow", order - 3);
+    shadow.color = SHADOW_COLOR;
+    shadow.screenShift = SHADOW_SHIFT * d;
+    shadow.blur = SHADOW_BLUR * d;
+    shadow.points.clear();
+    if (pawn) {
+        shadow.shape = engine::SpriteRenderer::Shape::Polygon;
+        for (engine::Vector2 p : PawnOutline()) shadow.points.push_back(p * d);
+    } else {
+        shadow.shape = engine::SpriteRenderer::Shape::Circle;
+        shadow.size = {d, d};
+    }
+    shadow.Object().SetActive(true);
+
+    engine::SpriteRenderer& shine = Decoration(o, "Shine", order + 4);
+    shine.shape = engine::SpriteRenderer::Shape::Circle;
+    shine.color = SHINE_COLOR;
+    // On a pawn the shine sits on its head; on a disc towards its upper left.
+    float size = pawn ? 0.2f * d : 0.46f * d;
+    shine.size = {size, size};
+    shine.blur = SHINE_BLUR * size * 1.6f;
+    shine.Object().SetLocalPosition(pawn ? engine::Vector3{0, 0.31f * d, 0} : engine::Vector3{});
+    shine.screenShift = pawn ? engine::Vector2{-0.04f, 0.04f} * d : engine::Vector2{-0.15f, 0.15f} * d;
+    shine.Object().SetActive(true);
+}
+
 void PieceStyle::Apply(Piece& piece, int pieceType) {
     engine::SpriteRenderer* body = piece.Sprite();
     if (!body) return;
     engine::GameObject& o = piece.Object();
     float d = body->size.x;
     int order = body->sortingOrder;
+    ApplyDepth(o, d, order, pieceType == 2);
     if (engine::GameObject* rim = o.Find("Rim")) rim->SetActive(pieceType != 2);
     if (pieceType == 2) {
         body->shape = engine::SpriteRenderer::Shape::Polygon;

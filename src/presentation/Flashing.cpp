@@ -9,10 +9,19 @@ namespace presentation {
 // The sprite is found on waking so that the very first enable can already hide it.
 void Flashing::Awake() {
     sprite = Object().GetComponent<engine::SpriteRenderer>();
+    mParts.clear();
+    for (const auto& child : Object().Children())
+        if (auto* s = child->GetComponent<engine::SpriteRenderer>()) mParts.push_back({s, s->color.a});
+}
+
+void Flashing::Apply() {
+    if (sprite) sprite->color = engine::WithAlpha(sprite->color, a);
+    for (const Part& p : mParts) p.sprite->color = engine::WithAlpha(p.sprite->color, p.alpha * a);
 }
 
 void Flashing::OnEnable() {
     if (sprite) sprite->color = engine::WithAlpha(sprite->color, 0);
+    for (const Part& p : mParts) p.sprite->color = engine::WithAlpha(p.sprite->color, 0);
 }
 
 void Flashing::Start() {
@@ -46,7 +55,7 @@ void Flashing::Update() {
             endValue = 1;
         }
     }
-    if (sprite) sprite->color = engine::WithAlpha(sprite->color, a);
+    Apply();
 }
 
 }  // namespace presentation

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "engine/core/Component.h"
 
 namespace engine {
@@ -9,7 +11,8 @@ class SpriteRenderer;
 namespace presentation {
 
 // Pulses its sprite's transparency: fade in, hold, fade out, fade in again. The marks of the points
-// a selected piece can reach use it.
+// a selected piece can reach use it. Sprites of its children (a mark's edge) pulse with it, each
+// up to its own transparency as it was on waking.
 class Flashing : public engine::Component {
 public:
     static constexpr float DURATION = 0.4f;   // seconds of one fade
@@ -29,6 +32,14 @@ public:
     void OnEnable() override;
     void Start() override;
     void Update() override;
+
+private:
+    void Apply();
+    struct Part {
+        engine::SpriteRenderer* sprite;
+        float alpha;
+    };
+    std::vector<Part> mParts;
 };
 
 }  // namespace presentation

@@ -5,6 +5,9 @@
 
 #include "ads/Ads.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
 #include "engine/render/Camera.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/RectTransform.h"
@@ -52,6 +55,8 @@ void GameUI::Awake() {
     mGameResult = ComponentAt<engine::Text>(panel, "ResultPanel/GameResult");
     mRematchButton = ComponentAt<engine::Button>(panel, "ResultPanel/RematchButton");
     mWaitingText = panel->FindPath("ResultPanel/WaitingText");
+    mTurnPlate = panel->Find("TurnTextPlate");
+    mStrip.Bind(panel->Find("SeatStrip"));
 }
 
 void GameUI::OnDestroy() {
@@ -68,12 +73,46 @@ engine::Color GameUI::TurnTextInk(engine::Color background) {
 }
 
 void GameUI::Update() {
+    mStrip.Refresh();
     engine::Camera* cam = GetWorld().MainCamera();
     auto* text = mPlayerTurnText ? mPlayerTurnText->GetComponent<engine::Text>() : nullptr;
     if (!cam || !text) return;
     text->color = TurnTextInk(cam->backgroundColor);
     // A dark shadow under dark ink only blurs it; under light ink it lifts it off the board.
     text->shadowColor = text->color == LIGHT_INK ? engine::Color{0, 0, 0, 0.69f} : engine::Color{0, 0, 0, 0};
+    // The forfeiture notice takes the turn text's place for its second, on a plate of its own
+    // colour, so that it too lies over no piece and reads on any board.
+    bool notice = ForfeitureTextShown();
+    if (mPlayerTurnText->ActiveSelf() == notice) mPlayerTurnText->SetActive(!notice);
+    UpdateTurnPlate(cam->backgroundColor);
+}
+
+void GameUI::UpdateTurnPlate(engine::Color background) {
+    bool notice = ForfeitureTextShown();
+    engine::GameObject* shown = notice ? mForfeitureText : mPlayerTurnText;
+    auto* plate = mTurnPlate ? mTurnPlate->GetComponent<engine::Image>() : nullptr;
+    auto* plateRect = mTurnPlate ? mTurnPlate->GetComponent<engine::RectTransform>() : nullptr;
+    auto* textRect = shown ? shown->GetComponent<engine::RectTransform>() : nullptr;
+    auto* text = shown ? shown->GetComponent<engine::Text>() : nullptr;
+    if (!plate || !plateRect || !textRect || !text) return;
+    if (text->text.empty()) {
+        plate->color.a = 0;
+        return;
+    }
+    // Centred on the text's box, as wide as the text with some room, never wider than the box.
+    constexpr float ADVANCE = 0.64f, PAD = 30;
+    size_t chars = engine::InputField::CharacterCount(text->text);
+    float font = static_cast<float>(text->fontSize);
+    engine::Vector2 size = textRect->sizeDelta;
+    plateRect->anchorMin = textRect->anchorMin;
+    plateRect->anchorMax = textRect->anchorMax;
+    plateRect->pivot = {0.5f, 0.5f};
+    plateRect->anchoredPosition = textRect->anchoredPosition +
+                                  engine::Vector2{(0.5f - textRect->pivot.x) * size.x, (0.5f - textRect->pivot.y) * size.y};
+    float width = static_cast<float>(chars) * font * ADVANCE;
+    float lines = text->wrap && size.x > 0 ? std::max(1.0f, std::ceil(width / size.x)) : 1.0f;
+    plateRect->sizeDelta = {std::min(size.x, width + 2 * PAD), std::min(size.y, font * (1.25f * lines + 0.35f))};
+    plate->color = notice ? FORFEITURE_PLATE : engine::Color{background.r, background.g, background.b, TURN_PLATE_ALPHA};
 }
 
 void GameUI::Start() {
@@ -111,6 +150,7 @@ void GameUI::DisplayResult(const std::string& result) {
     mResultText = result;
     SetPlayerTurnText("");
     if (mGameResult) mGameResult->text = result;
+    FitHeadline();
     if (mResultPanel) mResultPanel->SetActive(true);
     if (mRematchButton) mRematchButton->SetInteractable(true);
     if (mWaitingText) mWaitingText->SetActive(false);
@@ -118,6 +158,58 @@ void GameUI::DisplayResult(const std::string& result) {
 
 void GameUI::SetResultHeadline(const std::string& headline) {
     if (mGameResult) mGameResult->text = headline;
+    FitHeadline();
+}
+
+void GameUI::FitHeadline() {
+    if (!mGameResult) return;
+    bool portrait = ScreenUtil::screenOrientation() == ScreenUtil::Orientation::Portrait;
+    auto* rect = mGameResult->Object().GetComponent<engine::RectTransform>();
+    float width = rect ? rect->Size().x : 500;
+    size_t chars = engine::InputField::CharacterCount(mGameResult->text);
+    int font = portrait ? RESULT_FONT_PORTRAIT : RESULT_FONT_LANDSCAPE;
+    // In landscape the headline may take two lines.
+    float lines = portrait ? 1.0f : 2.0f;
+    if (chars > 0) font = std::min(font, static_cast<int>(lines * width / (0.62f * static_cast<float>(chars))));
+    mGameResult->fontSize = std::max(font, 28);
+}
+
+void GameUI::LayOutResult(ScreenUtil::Orientation orientation) {
+    auto rectOf = [](engine::GameObject* o) { return o ? o->GetComponent<engine::RectTransform>() : nullptr; };
+    engine::RectTransform* panelRect = rectOf(mResultPanel);
+    engine::RectTransform* result = mGameResult ? rectOf(&mGameResult->Object()) : nullptr;
+    engine::RectTransform* rematch = mRematchButton ? rectOf(&mRematchButton->Object()) : nullptr;
+    engine::RectTransform* waiting = rectOf(mWaitingText);
+    if (!panelRect || !result || !rematch || !waiting) return;
+    auto place = [](engine::RectTransform* r, engine::Vector2 min, engine::Vector2 max, engine::Vector2 pivot,
+                    engine::Vector2 at, engine::Vector2 size) {
+        r->anchorMin = min;
+        r->anchorMax = max;
+        r->pivot = pivot;
+        r->anchoredPosition = at;
+        r->sizeDelta = size;
+    };
+    auto* rematchText = mRematchButton->Object().Find("Text");
+    auto* waitingText = mWaitingText->GetComponent<engine::Text>();
+    if (orientation == ScreenUtil::Orientation::Portrait) {
+        // Below the back button, across the screen: the headline at the left, the button at the right.
+        place(panelRect, {0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {0, -168}, {1000, 178});
+        place(result, {0, 0}, {0.6f, 1}, {0.5f, 0.5f}, {10, 0}, {-40, -20});
+        place(rematch, {1, 0.5f}, {1, 0.5f}, {1, 0.5f}, {-30, 10}, {360, 112});
+        place(waiting, {1, 0}, {1, 0}, {1, 0}, {-30, 6}, {360, 34});
+        mGameResult->wrap = false;
+    } else {
+        // In the column left of the board, under the back button: headline, button, waiting text.
+        const float column = LANDSCAPE_COLUMN_WIDTH - 2 * LANDSCAPE_COLUMN_TURN_TEXT.anchoredPosition.x;
+        place(panelRect, {0, 1}, {0, 1}, {0, 1}, {LANDSCAPE_COLUMN_TURN_TEXT.anchoredPosition.x, -180}, {column, 350});
+        place(result, {0, 1}, {1, 1}, {0.5f, 1}, {0, -18}, {-32, 150});
+        place(rematch, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 62}, {340, 108});
+        place(waiting, {0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {0, 14}, {column - 20, 40});
+        mGameResult->wrap = true;
+    }
+    if (auto* t = rematchText ? rematchText->GetComponent<engine::Text>() : nullptr) t->fontSize = 48;
+    if (waitingText) waitingText->fontSize = 26;
+    FitHeadline();
 }
 
 void GameUI::NameForfeitingSeat(const std::string& name) {
@@ -165,7 +257,23 @@ void GameUI::LayOut(ScreenUtil::Orientation orientation) {
         }
         if (auto* text = mPlayerTurnText->GetComponent<engine::Text>()) text->fontSize = l.fontSize;
     }
+    if (auto* rect = mForfeitureText ? mForfeitureText->GetComponent<engine::RectTransform>() : nullptr) {
+        auto* turn = mPlayerTurnText ? mPlayerTurnText->GetComponent<engine::RectTransform>() : nullptr;
+        if (turn) {
+            rect->anchorMin = turn->anchorMin;
+            rect->anchorMax = turn->anchorMax;
+            rect->pivot = turn->pivot;
+            rect->anchoredPosition = turn->anchoredPosition;
+            rect->sizeDelta = turn->sizeDelta;
+        }
+        if (auto* text = mForfeitureText->GetComponent<engine::Text>()) {
+            text->fontSize = portrait ? 44 : 34;
+            text->wrap = true;
+            text->color = FORFEITURE_INK;
+        }
+    }
     InitPlayerNamesPositions();
+    LayOutResult(orientation);
 }
 
 GameUI::NameLabelLayout GameUI::PlayerNameLayout(int player, ScreenUtil::Orientation orientation,
@@ -184,6 +292,9 @@ void GameUI::InitPlayerNamesPositions() {
     ads::Ads* ads = ads::Ads::Instance();
     float banner = ads && ads->IsBannerVisible() ? ads->BannerHeight() : 0;
     ScreenUtil::Orientation orientation = ScreenUtil::screenOrientation();
+    auto* canvas = panel ? panel->GetComponentInParent<engine::Canvas>() : nullptr;
+    float scale = canvas ? canvas->ScaleFactor() : 1.0f;
+    mStrip.LayOut(orientation, scale > 0 ? banner / scale : banner);
     for (int player = 1; player <= 2; ++player) {
         engine::GameObject* label = mPlayerName[player - 1];
         if (!label) continue;

@@ -6,6 +6,7 @@
 #include "engine/core/Math.h"
 #include "engine/ui/Text.h"
 #include "ui/ScreenUtil.h"
+#include "ui/SeatStrip.h"
 
 namespace engine {
 class Button;
@@ -68,10 +69,20 @@ public:
     void SetPlayerName(int /*player*/, const std::string& /*name*/) {}
     void HidePlayerName(int /*player*/) {}
     void InitPlayerNamesPositions();
-    // The turn text for an orientation, then the name labels.
+    // The turn text for an orientation, then the name labels, the seat strip and the result panel.
     void LayOut(ScreenUtil::Orientation orientation);
+    // The result panel takes the turn text's place, which the end of a game leaves empty: a band
+    // above the board in portrait, the column left of it in landscape. It covers no piece there
+    // and leaves the seat strip, which names the winner too, in sight.
+    void LayOutResult(ScreenUtil::Orientation orientation);
+    static constexpr int RESULT_FONT_PORTRAIT = 64, RESULT_FONT_LANDSCAPE = 52;
 
     const std::string& TurnText() const { return mTurnText; }
+    SeatStrip& Strip() { return mStrip; }
+    // The plate behind the turn text: the background's colour, as wide as the text needs.
+    static constexpr float TURN_PLATE_ALPHA = 1.0f;
+    static constexpr engine::Color FORFEITURE_PLATE{0.55f, 0.11f, 0.11f, 1};
+    static constexpr engine::Color FORFEITURE_INK{1, 1, 1, 1};
     const std::string& ResultText() const { return mResultText; }
     bool ForfeitureTextShown() const;
 
@@ -84,6 +95,11 @@ public:
     void Update() override;
 
 private:
+    void UpdateTurnPlate(engine::Color background);
+    // The headline's font: its orientation's size, smaller for a long winner's name.
+    void FitHeadline();
+    SeatStrip mStrip;
+    engine::GameObject* mTurnPlate = nullptr;
     engine::GameObject* mResultPanel = nullptr;
     engine::GameObject* mForfeitureText = nullptr;
     engine::GameObject* mWaitingText = nullptr;

@@ -10,6 +10,7 @@ class UndoButton : public engine::Component {
 public:
     void Update() override;
     static void Press();
+    static constexpr float DISABLED_GLYPH_ALPHA = 0.35f;
 };
 
 }  // namespace ui

@@ -3,8 +3,10 @@
 #include "BoardPoints.h"
 #include "GameFixture.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 #include "engine/core/GameObject.h"
 #include "rules/BoardTables.h"
+#include "ui/UndoButton.h"
 
 namespace {
 
@@ -48,6 +50,10 @@ struct Undo : GameFixture {
             EXPECT_LT(engine::Vector3::Dot(d, d), 1e-6f) << "seat " << s << " piece " << p->id;
         }
     }
+    float GlyphAlpha() {
+        engine::GameObject* o = world->Find("UI/Canvas/GamePanel/UndoButton/Button/Text");
+        return o && o->GetComponent<engine::Text>() ? o->GetComponent<engine::Text>()->color.a : -1;
+    }
     engine::Button* UndoButtonWidget() {
         engine::GameObject* o = world->Find("UI/Canvas/GamePanel/UndoButton/Button");
         return o ? o->GetComponent<engine::Button>() : nullptr;
@@ -62,6 +68,7 @@ TEST_F(Undo, TheFirstMoveIsTakenBackWithTheComputersReplyAndNothingIsLeftToUndo)
     ASSERT_NE(UndoButtonWidget(), nullptr);
     EXPECT_TRUE(UndoButtonWidget()->Object().ActiveSelf());
     EXPECT_FALSE(UndoButtonWidget()->IsInteractable()) << "greyed";
+    EXPECT_EQ(GlyphAlpha(), ui::UndoButton::DISABLED_GLYPH_ALPHA) << "its glyph greyed with it";
     int target = -1;
     {
         auto scope = Scope();
@@ -79,6 +86,7 @@ TEST_F(Undo, TheFirstMoveIsTakenBackWithTheComputersReplyAndNothingIsLeftToUndo)
     ASSERT_EQ(gc->currentPlayerId, 1) << "the computer has replied";
     EXPECT_NE(Points(2), start2);
     EXPECT_TRUE(UndoButtonWidget()->IsInteractable());
+    EXPECT_EQ(GlyphAlpha(), 1.0f);
     world->GetInput().QueueUndo();  // Ctrl+Z
     Frames(1);
     EXPECT_EQ(Points(1), start1);

@@ -1,5 +1,6 @@
-// The game screen as rendered on every board at the common phone and desktop sizes: the turn text
-// and the back button read against what lies behind them, and no piece hides under them.
+// The game screen as rendered on every board at the common phone and desktop sizes: the turn text,
+// the back button and the seat strip read against what lies behind them, and no piece hides under
+// them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,9 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "ads/Ads.h"
 #include "app/AppWorld.h"
 #include "app/HeadlessRunner.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -21,6 +24,7 @@
 #include "game/Player.h"
 #include "platform/sdl/SoftwareFrame.h"
 #include "ui/GameUI.h"
+#include "ui/SeatStrip.h"
 
 namespace {
 
@@ -37,8 +41,10 @@ bool Overlaps(const Disc& d, const engine::Rect& r) {
     return (d.x - cx) * (d.x - cx) + (d.y - cy) * (d.y - cy) < d.r * d.r;
 }
 
-// The lowest contrast of `ink` against the frame's pixels on a ring just outside `r`.
-float LowestContrastAround(const platform::sdl::SoftwareFrame& frame, engine::Rect r, engine::Color ink) {
+// The lowest contrast of `ink` against the frame's pixels on a ring just outside `r`, leaving out
+// the corners that a plate rounded by `corner` pixels does not cover.
+float LowestContrastAround(const platform::sdl::SoftwareFrame& frame, engine::Rect r, engine::Color ink,
+                           float corner = 0) {
     float lowest = 21;
     int h = frame.Height();
     auto sample = [&](float x, float y) {
@@ -46,13 +52,19 @@ float LowestContrastAround(const platform::sdl::SoftwareFrame& frame, engine::Re
         if (px < 0 || py < 0 || px >= frame.Width() || py >= h) return;
         lowest = std::min(lowest, ui::GameUI::ContrastRatio(ink, FromRgb(frame.Pixel(px, py))));
     };
+    float cx = std::min(corner, r.width / 2), cy = std::min(corner, r.height / 2);
     for (float t = 0; t <= 1; t += 0.05f) {
-        sample(r.x + t * r.width, r.y - 2);
-        sample(r.x + t * r.width, r.y + r.height + 2);
-        sample(r.x - 2, r.y + t * r.height);
-        sample(r.x + r.width + 2, r.y + t * r.height);
+        float x = r.x + cx + t * (r.width - 2 * cx), y = r.y + cy + t * (r.height - 2 * cy);
+        sample(x, r.y - 2);
+        sample(x, r.y + r.height + 2);
+        sample(r.x - 2, y);
+        sample(r.x + r.width + 2, y);
     }
     return lowest;
+}
+
+engine::Rect Inset(engine::Rect r, float by) {
+    return {r.x + by, r.y + by, r.width - 2 * by, r.height - 2 * by};
 }
 
 struct Screen {
@@ -61,7 +73,7 @@ struct Screen {
 
 }  // namespace
 
-TEST(GameScreenFrames, TurnTextAndBackButtonReadAndCoverNoPiece) {
+TEST(GameScreenFrames, TurnTextBackButtonAndSeatStripReadAndCoverNoPiece) {
     const int variants[] = {1, 2, 3, 4, 5, 11, 12, 13};
     const Screen screens[] = {{360, 640}, {540, 960}, {1080, 1920}, {1280, 720}, {1920, 1080}};
     for (int variant : variants)
@@ -96,7 +108,7 @@ TEST(GameScreenFrames, TurnTextAndBackButtonReadAndCoverNoPiece) {
             game::Board* board = game::Board::Instance();
             ASSERT_TRUE(cam && board);
             float pixelsPerUnit = screen.height / (2 * cam->orthographicSize);
-            int discs = 0;
+            std::vector<Disc> discs;
             for (int s = 1; s <= board->PlayersCount(); ++s) {
                 game::Player* player = board->GetPlayer(s);
                 if (!player) continue;
@@ -106,26 +118,73 @@ TEST(GameScreenFrames, TurnTextAndBackButtonReadAndCoverNoPiece) {
                     float radius = (sprite ? sprite->size.x : 7) * piece->Object().LossyScale().x / 2;
                     engine::Vector2 at = cam->WorldToScreen(piece->Object().Position());
                     Disc d{at.x, at.y, radius * pixelsPerUnit};
-                    ++discs;
+                    discs.push_back(d);
                     EXPECT_FALSE(Overlaps(d, turnBox)) << "a piece under the turn text at " << at.x << "," << at.y;
                     EXPECT_FALSE(Overlaps(d, backBox)) << "a piece under the back button at " << at.x << "," << at.y;
-                    EXPECT_TRUE(d.x - d.r >= 0 && d.x + d.r <= screen.width && d.y - d.r >= 0 &&
-                                d.y + d.r <= screen.height)
-                        << "a piece past the screen edge at " << at.x << "," << at.y;
+                    // The ring that marks a move to this point stays on the screen too.
+                    float ring = board->MarkReach() * pixelsPerUnit;
+                    EXPECT_TRUE(d.x - ring >= 0 && d.x + ring <= screen.width && d.y - ring >= 0 &&
+                                d.y + ring <= screen.height)
+                        << "a piece or its move mark past the screen edge at " << at.x << "," << at.y;
                 }
             }
-            EXPECT_GT(discs, 0);
+            EXPECT_FALSE(discs.empty());
             if (screen.width > screen.height) {
-                // In landscape the board keeps at least the camera set-up's size: it uses the window's height.
+                // In landscape the board keeps at least the camera set-up's size: it uses the window's
+                // height, what the banner leaves of it, from its top row of pieces to its bottom one
+                // (the set-up's sizes leave a margin round the largest boards).
                 bool large = variant == 1 || variant == 2 || variant == 3 || variant == 11 || variant == 12;
                 EXPECT_LE(cam->orthographicSize, (large ? 47.0f : 38.0f) * 1.25f);
+                ads::Ads* ads = ads::Ads::Instance();
+                float banner = ads && ads->IsBannerVisible() ? ads->BannerHeight() : 0;
+                float low = 1e9f, high = -1e9f;
+                for (const Disc& d : discs) low = std::min(low, d.y - d.r), high = std::max(high, d.y + d.r);
+                EXPECT_GE(high - low, 0.7f * (screen.height - banner)) << "the board's height on the screen";
+                EXPECT_GE(low, banner) << "a piece under the banner";
             }
 
             platform::sdl::SoftwareFrame frame(screen.width, screen.height, DOTJUMP_ASSET_DIR);
             ASSERT_TRUE(frame.Ok()) << frame.Error();
             frame.Draw(*world);
+            // The turn text lies on its plate: the pixels just inside the plate's edge are what it
+            // is read against, at the start and over a zoomed board alike.
             engine::Color ink = turn->GetComponent<engine::Text>()->color;
-            EXPECT_GE(LowestContrastAround(frame, turnBox, ink), 4.5f) << "the turn text";
+            engine::GameObject* plate = gameUi->panel->Find("TurnTextPlate");
+            ASSERT_TRUE(plate);
+            engine::Rect plateBox = Inset(plate->GetComponent<engine::RectTransform>()->ScreenRect(), 4);
+            EXPECT_GE(LowestContrastAround(frame, plateBox, ink), 4.5f) << "the turn text";
+            EXPECT_GE(plateBox.width, 20.0f);
+            // No piece lies under a seat chip, and every chip's name reads on its plate.
+            int chips = 0;
+            for (int s = 1; s <= ui::SeatStrip::MAX_SEATS; ++s) {
+                engine::GameObject* chip = gameUi->Strip().Chip(s);
+                if (!chip || !chip->ActiveInHierarchy()) continue;
+                ++chips;
+                engine::Rect box = chip->GetComponent<engine::RectTransform>()->ScreenRect();
+                for (const Disc& d : discs)
+                    EXPECT_FALSE(Overlaps(d, box)) << "a piece under seat " << s << "'s chip at " << d.x << "," << d.y;
+                EXPECT_TRUE(box.x >= 0 && box.y >= 0 && box.x + box.width <= screen.width &&
+                            box.y + box.height <= screen.height)
+                    << "seat " << s << "'s chip past the screen edge";
+                engine::Color nameInk = chip->Find("Name")->GetComponent<engine::Text>()->color;
+                int px = static_cast<int>(box.x + box.width * 0.5f), py = screen.height - 1 - static_cast<int>(box.y + 3);
+                EXPECT_GE(ui::GameUI::ContrastRatio(nameInk, FromRgb(frame.Pixel(px, py))), 4.5f)
+                    << "seat " << s << "'s name";
+            }
+            EXPECT_EQ(chips, board->PlayersCount());
+
+            // Zoomed in with the board's centre under the turn text, the plate still carries it.
+            engine::Vector3 saved = cam->Object().Position();
+            float savedSize = cam->orthographicSize;
+            cam->orthographicSize = savedSize * 0.3f;
+            engine::Vector2 textCentre{turnBox.x + turnBox.width / 2, turnBox.y + turnBox.height / 2};
+            engine::Vector3 under = cam->ScreenToWorldPoint({textCentre.x, textCentre.y, 100});
+            engine::Vector3 at = cam->Object().Position();
+            cam->Object().SetPosition({at.x - under.x, at.y - under.y, at.z});
+            frame.Draw(*world);
+            EXPECT_GE(LowestContrastAround(frame, plateBox, ink), 4.5f) << "the turn text over a zoomed board";
+            cam->orthographicSize = savedSize;
+            cam->Object().SetPosition(saved);
             // The back button's glyph against its own disc, just inside the disc's edge.
             engine::GameObject* glyph = back->Find("Text");
             ASSERT_TRUE(glyph);
@@ -133,6 +192,25 @@ TEST(GameScreenFrames, TurnTextAndBackButtonReadAndCoverNoPiece) {
             int gx = static_cast<int>(backBox.x + backBox.width * 0.2f);
             int gy = screen.height - 1 - static_cast<int>(backBox.y + backBox.height * 0.5f);
             EXPECT_GE(ui::GameUI::ContrastRatio(glyphInk, FromRgb(frame.Pixel(gx, gy))), 4.5f) << "the back button";
+
+            // At the end the result takes the turn text's place: its headline reads on its panel
+            // and the rematch button's label on the button.
+            gameUi->DisplayResult("Bartholomew wins");
+            world->Step(1.0f / 60);
+            frame.Draw(*world);
+            engine::GameObject* result = gameUi->panel->Find("ResultPanel");
+            engine::GameObject* rematch = gameUi->panel->FindPath("ResultPanel/RematchButton");
+            ASSERT_TRUE(result && rematch && result->ActiveInHierarchy());
+            engine::Color headline = result->Find("GameResult")->GetComponent<engine::Text>()->color;
+            engine::Rect panelBox = Inset(result->GetComponent<engine::RectTransform>()->ScreenRect(), 6);
+            float corner = result->GetComponent<engine::Image>()->cornerRadius *
+                           result->GetComponentInParent<engine::Canvas>()->ScaleFactor();
+            EXPECT_GE(LowestContrastAround(frame, panelBox, headline, corner), 4.5f) << "the result";
+            engine::Color label = rematch->Find("Text")->GetComponent<engine::Text>()->color;
+            engine::Rect buttonBox = rematch->GetComponent<engine::RectTransform>()->ScreenRect();
+            int bx = static_cast<int>(buttonBox.x + buttonBox.width * 0.08f);
+            int by = screen.height - 1 - static_cast<int>(buttonBox.y + buttonBox.height * 0.5f);
+            EXPECT_GE(ui::GameUI::ContrastRatio(label, FromRgb(frame.Pixel(bx, by))), 4.5f) << "the rematch button";
         }
 }
 

@@ -148,6 +148,56 @@ TEST_F(SoftwareRender, ScrollViewsClipWhatLiesOutside) {
     EXPECT_NE(frame->Pixel(65, 10), 0xFF0000u);
 }
 
+TEST_F(SoftwareRender, SymmetricShapesLeaveNoRowOpen) {
+    // Rounded plates (the turn text's among them, at 1080 × 1920) and discs at whole and fractional
+    // pixel places: the rasteriser must fill every row inside them, with none left open where two
+    // triangles meet.
+    SoftwareFrame frame(800, 320, DOTJUMP_ASSET_DIR);
+    ASSERT_TRUE(frame.Ok()) << frame.Error();
+    const Color ink{0, 0, 0.2f, 1};
+    int open = 0, drawn = 0;
+    for (float x : {0.0f, 0.24f, 0.5f, 0.76f, 0.9f})
+        for (float y : {0.0f, 0.2f, 0.4f, 0.6f, 0.8f})
+            for (float height : {60.5f, 75.2f, 83.2f}) {
+                DrawList& list = frame.List();
+                list.Clear();
+                list.SetSize(800, 320);
+                list.AddClear({1, 1, 1, 1});
+                DrawRect plate{360 + x, 208 + y, 359.52f, height};
+                list.AddRoundedRect(plate, 30, ink);
+                list.AddCircle({100 + x, 250 + y}, 40 + x, ink);
+                frame.Draw(list);
+                ++drawn;
+                for (int row = static_cast<int>(plate.y) + 2; row < static_cast<int>(plate.y + height) - 2; ++row)
+                    for (int column : {400, 540, 680}) open += frame.Pixel(column, row) != 0x000033u;
+                for (int row = 214; row < 287; ++row) open += frame.Pixel(100, row) != 0x000033u;
+            }
+    EXPECT_EQ(open, 0) << "open pixels in " << drawn << " frames";
+}
+
+TEST_F(SoftwareRender, OpaqueAndTranslucentShapesOfOneBatchKeepTheirOrder) {
+    // Opaque triangles go to the rasteriser without blending; the shapes must still land in the
+    // order they were listed, translucent ones blending over what lies below.
+    SoftwareFrame frame(100, 80, DOTJUMP_ASSET_DIR);
+    ASSERT_TRUE(frame.Ok()) << frame.Error();
+    DrawList& list = frame.List();
+    list.Clear();
+    list.SetSize(100, 80);
+    list.AddClear({0, 0, 0, 1});
+    list.AddRect({10, 10, 80, 60}, {1, 0, 0, 1});
+    list.AddRect({20, 20, 60, 40}, {0, 0, 1, 0.5f});
+    list.AddRect({40, 30, 20, 20}, {0, 1, 0, 1});
+    list.AddCircle({50, 40}, 5, {1, 1, 1, 0.5f});
+    ASSERT_EQ(list.Commands().size(), 2u) << "one clear, one batch";
+    frame.Draw(list);
+    EXPECT_EQ(frame.Pixel(15, 15), 0xFF0000u);
+    EXPECT_NEAR(R(frame.Pixel(25, 25)), 0x80, 2);
+    EXPECT_NEAR(B(frame.Pixel(25, 25)), 0x80, 2);
+    EXPECT_EQ(frame.Pixel(42, 32), 0x00FF00u) << "the opaque square over the translucent one";
+    EXPECT_NEAR(G(frame.Pixel(50, 40)), 0xFF, 2);
+    EXPECT_NEAR(R(frame.Pixel(50, 40)), 0x80, 2) << "the translucent disc over the square";
+}
+
 TEST_F(SoftwareRender, ReadablePicturesShowTheRightWayUp) {
     GameObject& canvas = AddCanvas();
     GameObject& o = Place(canvas, "Picture", {0, 0, 100, 80});

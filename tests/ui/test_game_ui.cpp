@@ -5,6 +5,7 @@
 #include "ads/Ads.h"
 #include "app/Dump.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/io/SceneLoader.h"
 #include "engine/ui/Text.h"
@@ -221,8 +222,19 @@ TEST_F(Overlay, TheForfeitureNoticeShowsExactlyWhileAPieceIsTakenOff) {
         // Seat 1 stepped away from its capture, so the notice names seat 1.
         EXPECT_EQ(TextAt("ForfeitureText"), Seat(1)->playerName + " forfeits a piece");
     }
+    // For its second the notice takes the turn text's place, on a plate that reads on any board.
+    Frames(1);
+    EXPECT_FALSE(At("PlayerTurnText")->ActiveSelf());
+    auto* plate = At("TurnTextPlate")->GetComponent<engine::Image>();
+    EXPECT_EQ(plate->color, GameUI::FORFEITURE_PLATE);
+    EXPECT_GE(GameUI::ContrastRatio(At("ForfeitureText")->GetComponent<engine::Text>()->color, plate->color), 4.5f);
+    engine::Rect notice = At("ForfeitureText")->GetComponent<engine::RectTransform>()->ScreenRect();
+    engine::Rect turn = At("PlayerTurnText")->GetComponent<engine::RectTransform>()->ScreenRect();
+    EXPECT_EQ(notice.Center(), turn.Center());
     Seconds(1.3);
     EXPECT_FALSE(At("ForfeitureText")->ActiveSelf()) << "down when the piece is off";
+    EXPECT_TRUE(At("PlayerTurnText")->ActiveSelf()) << "the turn text back in its place";
+    EXPECT_NE(plate->color, GameUI::FORFEITURE_PLATE);
 
     // Left in the middle of a forfeiture, the next game starts without the notice.
     Start(1, {}, {}, 1, true, true);
@@ -375,6 +387,194 @@ TEST_F(Overlay, TheEndClearsTheTurnTextAndNamesTheWinnerWhereYouWonOrYouLostCann
         ASSERT_FALSE(name.empty());
         EXPECT_EQ(TextAt("ResultPanel/GameResult"), c.named ? name + " wins" : std::string(c.result));
     }
+}
+
+}  // namespace
+
+namespace {
+
+struct Strip : Overlay {
+    engine::GameObject* Chip(int seat) { return ui()->Strip().Chip(seat); }
+    std::string ChipText(int seat, const char* path) {
+        return Chip(seat)->FindPath(path)->GetComponent<engine::Text>()->text;
+    }
+    bool Framed(int seat) { return Chip(seat)->Find("Frame")->ActiveSelf(); }
+    engine::Color FrameColor(int seat) { return Chip(seat)->Find("Frame")->GetComponent<engine::Image>()->color; }
+};
+
+TEST_F(Strip, TwoPeopleOnOneDeviceSeeTheirNamesInTheirColoursAndTheFrameMovesWithTheTurn) {
+    Start(1);
+    Frames(2);
+    for (int s : {1, 2}) {
+        SCOPED_TRACE("seat " + std::to_string(s));
+        ASSERT_TRUE(Chip(s)->ActiveInHierarchy());
+        auto scope = Scope();
+        EXPECT_EQ(ChipText(s, "Name"), Seat(s)->playerName);
+        EXPECT_EQ(ChipText(s, "Swatch/Count"), "16");
+        engine::Color swatch = Chip(s)->Find("Swatch")->GetComponent<engine::Image>()->color;
+        EXPECT_EQ(swatch, Seat(s)->color);
+        engine::Color ink = Chip(s)->Find("Name")->GetComponent<engine::Text>()->color;
+        EXPECT_GE(GameUI::ContrastRatio(ink, ui::SeatStrip::PLATE), 4.5f);
+        engine::Color count = Chip(s)->FindPath("Swatch/Count")->GetComponent<engine::Text>()->color;
+        EXPECT_GE(GameUI::ContrastRatio(count, swatch), 4.5f);
+    }
+    EXPECT_FALSE(Chip(3)->ActiveSelf());
+    EXPECT_FALSE(Chip(4)->ActiveSelf());
+    // Both are told "Your turn": the frame says which of them it is.
+    EXPECT_EQ(TextAt("PlayerTurnText"), "Your turn");
+    EXPECT_TRUE(Framed(1));
+    EXPECT_FALSE(Framed(2));
+    {
+        auto scope = Scope();
+        gc->MovePiece(*PieceOf(1, 12), 16);
+    }
+    Seconds(0.4);
+    EXPECT_EQ(TextAt("PlayerTurnText"), "Your turn");
+    EXPECT_FALSE(Framed(1));
+    EXPECT_TRUE(Framed(2));
+}
+
+TEST_F(Strip, AFourSeatGameWonBySeatThreeNamesItsWinnerEverywhere) {
+    Start(12, {}, {1, 2, 3, 4});
+    Frames(2);
+    for (int s = 1; s <= 4; ++s) EXPECT_TRUE(Chip(s)->ActiveInHierarchy()) << s;
+    std::vector<int> line = StraightLine(12);
+    ASSERT_EQ(line.size(), 3u);
+    // Seats 2 and 4 are out; seat 3 takes seat 1's last piece.
+    Only(1, {{1, line[1]}});
+    Only(2, {});
+    Only(3, {{1, line[0]}});
+    Only(4, {});
+    {
+        auto scope = Scope();
+        Seat(2)->hasFinished = Seat(4)->hasFinished = true;
+        gc->currentPlayerId = 3;
+        gc->MovePiece(*PieceOf(3, 1), line[2]);
+    }
+    Seconds(0.6);
+    ASSERT_EQ(gc->gameState, GameState::Ended);
+    EXPECT_EQ(gc->WinnerSeat(), 3);
+    std::string name;
+    {
+        auto scope = Scope();
+        name = Seat(3)->playerName;
+    }
+    EXPECT_EQ(TextAt("ResultPanel/GameResult"), name + " wins");
+    EXPECT_EQ(TextAt("PlayerTurnText"), "");
+    EXPECT_EQ(ui()->TurnText(), "");
+    for (int s = 1; s <= 4; ++s) {
+        SCOPED_TRACE("seat " + std::to_string(s));
+        EXPECT_EQ(Framed(s), s == 3);
+        EXPECT_EQ(ChipText(s, "Status"), s == 3 ? ui::SeatStrip::WINNER_MARK : "");
+        EXPECT_EQ(ChipText(s, "Swatch/Count"), s == 3 ? "1" : "0");
+    }
+    EXPECT_EQ(FrameColor(3), ui::SeatStrip::WINNER_FRAME);
+}
+
+TEST_F(Strip, AnAllComputerGameMarksTheSeatToMoveAndThenItsWinner) {
+    Start(1, {1, 2});
+    std::vector<int> line = StraightLine(1);
+    Only(1, {{1, line[0]}});
+    Only(2, {{1, line[1]}});
+    Frames(2);
+    EXPECT_TRUE(Framed(1)) << "seat 1 is thinking";
+    EXPECT_EQ(FrameColor(1), ui::SeatStrip::TURN_FRAME);
+    Seconds(1.6);
+    ASSERT_EQ(gc->gameState, GameState::Ended);
+    EXPECT_TRUE(Framed(1));
+    EXPECT_FALSE(Framed(2));
+    EXPECT_EQ(FrameColor(1), ui::SeatStrip::WINNER_FRAME);
+    EXPECT_EQ(ChipText(1, "Status"), ui::SeatStrip::WINNER_MARK);
+    EXPECT_EQ(ChipText(2, "Swatch/Count"), "0");
+    EXPECT_EQ(TextAt("PlayerTurnText"), "");
+}
+
+TEST(SeatStripText, LongNamesAreCutBetweenCharactersAndColoursLightenUntilTheyRead) {
+    EXPECT_EQ(ui::SeatStrip::Shorten("Ada", 8), "Ada");
+    EXPECT_EQ(ui::SeatStrip::Shorten("Computer 2", 10), "Computer 2");
+    EXPECT_EQ(ui::SeatStrip::Shorten("Bartholomew", 8), "Barthol…");
+    EXPECT_EQ(ui::SeatStrip::Shorten("Ångströmmar", 4), "Ång…") << "multi-byte characters stay whole";
+    for (engine::Color c : {engine::Color{0, 0, 0, 1}, engine::Color{0.08f, 0.31f, 0.78f, 1},
+                            engine::Color{0.8f, 0.1f, 0.1f, 1}, engine::Color{1, 1, 1, 1}})
+        EXPECT_GE(GameUI::ContrastRatio(ui::SeatStrip::NameInk(c), ui::SeatStrip::PLATE), 4.5f);
+}
+
+}  // namespace
+
+namespace {
+
+bool Meet(const engine::Rect& a, const engine::Rect& b) {
+    return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+}
+
+TEST_F(Strip, TheResultPanelLiesClearOfEveryPieceTheSeatStripAndTheButtons) {
+    struct Size {
+        int width, height;
+    };
+    for (int variant : {1, 2, 3, 4, 5, 11, 12, 13})
+        for (Size size : {Size{360, 640}, Size{540, 960}, Size{1080, 1920}, Size{1280, 720}, Size{1920, 1080}}) {
+            SCOPED_TRACE("board " + std::to_string(variant) + " at " + std::to_string(size.width) + "x" +
+                         std::to_string(size.height));
+            world->SetScreen({size.width, size.height, 160});
+            Seconds(0.3);
+            Start(variant, {2});
+            Frames(2);
+            {
+                auto scope = Scope();
+                ui()->DisplayResult("Bartholomew wins");
+            }
+            Frames(1);
+            auto scope = Scope();
+            engine::Rect panel = At("ResultPanel")->GetComponent<engine::RectTransform>()->ScreenRect();
+            EXPECT_TRUE(panel.x >= 0 && panel.y >= 0 && panel.x + panel.width <= size.width &&
+                        panel.y + panel.height <= size.height);
+            for (const char* other : {"BackButton", "UndoButton"})
+                EXPECT_FALSE(Meet(panel, At(other)->GetComponent<engine::RectTransform>()->ScreenRect())) << other;
+            for (int s = 1; s <= ui::SeatStrip::MAX_SEATS; ++s) {
+                engine::GameObject* chip = Chip(s);
+                if (!chip || !chip->ActiveInHierarchy()) continue;
+                EXPECT_FALSE(Meet(panel, chip->GetComponent<engine::RectTransform>()->ScreenRect())) << "seat " << s;
+            }
+            engine::Camera* cam = world->MainCamera();
+            float radius = board->PieceDiameter() / 2 * size.height / (2 * cam->orthographicSize);
+            for (int s = 1; s <= board->PlayersCount(); ++s)
+                for (game::Piece* p : Seat(s)->pieces) {
+                    if (!p->active) continue;
+                    engine::Vector2 at = cam->WorldToScreen(p->Object().Position());
+                    EXPECT_FALSE(Meet(panel, {at.x - radius, at.y - radius, 2 * radius, 2 * radius}))
+                        << "a piece under the result at " << at.x << "," << at.y;
+                }
+            // A long name still fits: on its one line in portrait the headline's font shrinks for it;
+            // the landscape column has two lines for it.
+            auto* headline = At("ResultPanel/GameResult")->GetComponent<engine::Text>();
+            if (size.width > size.height) {
+                EXPECT_TRUE(headline->wrap);
+            } else {
+                EXPECT_LT(headline->fontSize, GameUI::RESULT_FONT_PORTRAIT);
+            }
+        }
+}
+
+TEST_F(Strip, InAMatchTheChipsLeaveTheChatButtonItsCorner) {
+    for (int variant : {1, 12})
+        for (Orientation o : {Orientation::Portrait, Orientation::Landscape}) {
+            SCOPED_TRACE("board " + std::to_string(variant) + (o == Orientation::Portrait ? " upright" : " on its side"));
+            bool portrait = o == Orientation::Portrait;
+            world->SetScreen({portrait ? 540 : 960, portrait ? 960 : 540, 160});
+            Seconds(0.3);
+            Start(variant, {});
+            gc->gameType = game::GameType::Multiplayer;
+            Frames(2);
+            engine::GameObject* chat = world->Find("UI/Canvas/ChatPanel/ChatButton");
+            ASSERT_NE(chat, nullptr);
+            engine::Rect button = chat->GetComponent<engine::RectTransform>()->ScreenRect();
+            for (int s = 1; s <= ui::SeatStrip::MAX_SEATS; ++s) {
+                engine::GameObject* chip = Chip(s);
+                if (!chip || !chip->ActiveInHierarchy()) continue;
+                EXPECT_FALSE(Meet(button, chip->GetComponent<engine::RectTransform>()->ScreenRect())) << "seat " << s;
+            }
+            gc->gameType = game::GameType::Singleplayer;
+        }
 }
 
 }  // namespace

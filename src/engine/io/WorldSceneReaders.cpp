@@ -124,7 +124,7 @@ void ReadBoxCollider(GameObject& o, const YAML::Node& n, SceneLoader& l) {
 
 void ReadSprite(GameObject& o, const YAML::Node& n, SceneLoader& l) {
     if (!l.CheckFields(n, {"shape", "color", "size", "ringWidth", "from", "to", "width", "points", "image",
-                      "sortingOrder", "flipX", "flipY"}))
+                      "sortingOrder", "flipX", "flipY", "blur", "screenShift"}))
         return;
     auto& s = o.AddComponent<SpriteRenderer>();
     if (n["shape"]) {
@@ -146,6 +146,8 @@ void ReadSprite(GameObject& o, const YAML::Node& n, SceneLoader& l) {
     s.sortingOrder = l.GetInt(n, "sortingOrder", s.sortingOrder);
     s.flipX = l.GetBool(n, "flipX", s.flipX);
     s.flipY = l.GetBool(n, "flipY", s.flipY);
+    s.blur = l.GetFloat(n, "blur", s.blur);
+    s.screenShift = l.GetVector2(n, "screenShift", s.screenShift);
     if (l.Failed()) return;
     if (s.shape == SpriteRenderer::Shape::Polygon && s.points.size() < 3)
         l.Fail(n, "a polygon sprite needs at least 3 points");

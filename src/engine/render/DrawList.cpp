@@ -96,13 +96,15 @@ void DrawList::CopyFrame(const DrawList& other) {
     mChars = other.mChars;
 }
 
-int DrawList::CircleSegments(float radiusPx) {
-    // Enough segments that the chord strays at most a quarter pixel from the true edge.
-    constexpr float TOLERANCE = 0.25f;
-    if (!(radiusPx > TOLERANCE)) return 8;
-    int n = static_cast<int>(std::ceil(PI / std::acos(1.0f - TOLERANCE / radiusPx)));
+int DrawList::CircleSegments(float radiusPx, float feather) {
+    // Enough segments that the chord strays at most a quarter pixel from the true edge; a soft edge
+    // (a shadow, a shine) hides a larger stray, a quarter of its width.
+    const float tolerance = std::max(0.25f, feather * 0.25f);
+    if (!(radiusPx > tolerance)) return 8;
+    int n = static_cast<int>(std::ceil(PI / std::acos(1.0f - tolerance / radiusPx)));
     n = (n + 3) / 4 * 4;
-    return std::clamp(n, 8, 256);
+    // The cap only guards against absurd sizes: a circle filling a zoomed 4K screen needs about 300.
+    return std::clamp(n, 8, 1024);
 }
 
 void DrawList::AddClear(Color c) {
@@ -178,10 +180,26 @@ bool DrawList::IsConvex(const Vector2* p, size_t n) const {
 void DrawList::Triangulate(const Vector2* p, size_t n, float signedArea) {
     mTriangulation.clear();
     if (IsConvex(p, n)) {
-        for (size_t i = 1; i + 1 < n; ++i) {
-            mTriangulation.push_back(0);
-            mTriangulation.push_back(static_cast<int32_t>(i));
-            mTriangulation.push_back(static_cast<int32_t>(i + 1));
+        // A strip of slabs down from the topmost point, each triangle across the shape: a fan from
+        // one corner would give long thin triangles whose bounding boxes, which a software
+        // rasteriser walks pixel by pixel, each cover much of the shape.
+        // The strip starts with the ear after the top, so the forward side keeps a point ahead of
+        // the other and no edge two triangles share joins a point to its mirror image: on a
+        // symmetric shape such an edge is exactly horizontal, and the software rasteriser leaves a
+        // row of pixels open along a shared horizontal edge. A flat top (two topmost points)
+        // starts from its forward end, which keeps the offset right for it too.
+        size_t top = 0;
+        for (size_t i = 1; i < n; ++i)
+            if (p[i].y < p[top].y) top = i;
+        if (std::abs(p[(top + 1) % n].y - p[top].y) < 1e-3f) top = (top + 1) % n;
+        auto at = [&](size_t k) { return static_cast<int32_t>((top + k) % n); };
+        mTriangulation.insert(mTriangulation.end(), {at(0), at(1), at(2)});
+        // The shared edge runs from `back` points behind the top to `ahead` points past it.
+        size_t back = 0, ahead = 2;
+        for (bool stepBack = true; back + ahead + 1 < n; stepBack = !stepBack) {
+            int32_t next = stepBack ? at(n - back - 1) : at(ahead + 1);
+            mTriangulation.insert(mTriangulation.end(), {at(n - back), at(ahead), next});
+            (stepBack ? back : ahead) += 1;
         }
         return;
     }
@@ -343,7 +361,7 @@ void DrawList::AddEllipse(Vector2 centre, Vector2 axisX, Vector2 axisY, Color c,
         axisY = axisY / k;
         rMax = minRadius;
     }
-    int n = CircleSegments(rMax);
+    int n = CircleSegments(rMax, feather);
     mPoints.resize(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
         float t = 2 * PI * static_cast<float>(i) / static_cast<float>(n);
@@ -646,7 +664,12 @@ struct DrawListBuilder {
         Vector2 ay = ToScreen(o.TransformPoint({0, 1, 0})) - s0;
 
         // A piece on the move rises towards the camera from the plane it rests on.
-        float restZ = o.Parent() ? o.Parent()->Position().z : 0.0f;
+        // The parts of a piece (its rim, knob, shine, shadow) rise and grow with it; only the piece
+        // itself casts the shadow of the rise.
+        const GameObject* rest = o.Parent();
+        bool part = rest && rest->Parent() && rest->GetComponent<SpriteRenderer>();
+        if (part) rest = rest->Parent();
+        float restZ = rest ? rest->Position().z : 0.0f;
         float lift = std::min((restZ - origin.z) / MAX_LIFT, 1.5f);
 
         Rect b = s.LocalBounds();
@@ -664,12 +687,18 @@ struct DrawListBuilder {
         // piece on a board of any scale.
         Vector2 shadowOffset{};
         if (lift > 1e-3f) shadowOffset = Vector2{0.2f, 1.0f} * (SHADOW_DROP * spritePx * lift);
-        float margin = spritePx * (grow - 1) + shadowOffset.Magnitude() + spritePx * 0.2f + 2;
+        float margin = spritePx * (grow - 1) + shadowOffset.Magnitude() + spritePx * 0.2f + 2 +
+                       (std::abs(s.screenShift.x) + std::abs(s.screenShift.y) + s.blur) *
+                           std::max(ax.Magnitude(), ay.Magnitude());
         if (!Overlaps({minX, minY, maxX - minX, maxY - minY}, ScreenArea(), margin)) return;
 
         if (s.flipX) ax = ax * -1.0f;
         if (s.flipY) ay = ay * -1.0f;
-        if (lift > 1e-3f) {
+        float unitPx = std::sqrt(std::abs(Cross(ax, ay)));  // screen pixels per local unit
+        if (s.screenShift.x != 0 || s.screenShift.y != 0)
+            s0 = s0 + Vector2{s.screenShift.x, -s.screenShift.y} * unitPx;
+        float feather = DrawList::FEATHER + std::max(s.blur, 0.0f) * unitPx;
+        if (lift > 1e-3f && !part) {
             float strength = std::min(lift, 1.0f);
             Color shadow{0, 0, 0, SHADOW_ALPHA * strength * s.color.a};
             float soft = DrawList::FEATHER + 0.12f * spritePx * strength;
@@ -677,8 +706,10 @@ struct DrawListBuilder {
         }
         // Under a tilted or perspective camera a long line or outline is not affine over its
         // length: its points go through the projection itself.
-        const GameObject* exact = (!projection.orthographic || projection.sinTilt != 0) && lift <= 1e-3f ? &o : nullptr;
-        DrawShape(s, s0, ax * grow, ay * grow, s.color, DrawList::FEATHER, false, exact);
+        bool shifted = s.screenShift.x != 0 || s.screenShift.y != 0;
+        const GameObject* exact =
+            (!projection.orthographic || projection.sinTilt != 0) && lift <= 1e-3f && !shifted ? &o : nullptr;
+        DrawShape(s, s0, ax * grow, ay * grow, s.color, feather, false, exact);
     }
 
     void DrawShape(const SpriteRenderer& s, Vector2 o, Vector2 ax, Vector2 ay, Color c, float feather,

@@ -175,7 +175,7 @@ private:
     bool IsConvex(const Vector2* points, size_t count) const;
     void Triangulate(const Vector2* points, size_t count, float signedArea);
     uint32_t StoreChars(std::string_view s);
-    static int CircleSegments(float radiusPx);
+    static int CircleSegments(float radiusPx, float feather = FEATHER);
 
     int mWidth = 0, mHeight = 0;
     ITextMeasure* mMeasure = nullptr;

@@ -38,6 +38,11 @@ public:
     std::string image;            // Image: asset name
     int sortingOrder = 0;         // higher draws on top; equal orders draw in scene order
     bool flipX = false, flipY = false;  // mirror the shape about the local y (x) axis
+    // Extra softness of the edge, in local units: a shadow or a shine fades out over this width.
+    float blur = 0;
+    // A shift along the screen's right and up, in local units, whatever the camera's roll: a
+    // shadow falls and a shine sits on the same side of every piece however the board is turned.
+    Vector2 screenShift;
 
     // Local rectangle covering the shape, mirrors applied; empty at the origin for a polygon without points.
     Rect LocalBounds() const;

@@ -255,10 +255,34 @@ void SdlRenderer::Render(const engine::DrawList& list) {
                 const engine::DrawVertex* v = vertices.data() + c.vertexOffset;
                 int stride = 0;
                 const float* xy = Positions(v, c.vertexCount, stride);
-                SDL_RenderGeometryRaw(
-                    mRenderer, nullptr, xy, stride, reinterpret_cast<const SDL_Color*>(&v->color),
-                    sizeof(engine::DrawVertex), nullptr, 0, static_cast<int>(c.vertexCount),
-                    indices.data() + c.indexOffset, static_cast<int>(c.indexCount), sizeof(int32_t));
+                const int32_t* index = indices.data() + c.indexOffset;
+                auto draw = [&](uint32_t first, uint32_t count) {
+                    SDL_RenderGeometryRaw(mRenderer, nullptr, xy, stride, reinterpret_cast<const SDL_Color*>(&v->color),
+                                          sizeof(engine::DrawVertex), nullptr, 0, static_cast<int>(c.vertexCount),
+                                          index + first, static_cast<int>(count), sizeof(int32_t));
+                };
+                if (!mRoundVertices) {
+                    draw(0, c.indexCount);
+                    break;
+                }
+                // SDL's software rasteriser blends a triangle through a surface of its bounding box;
+                // an opaque one it writes straight. Runs of opaque triangles are drawn without
+                // blending, which gives the same pixels, in the same order, much faster.
+                uint32_t start = 0;
+                bool runOpaque = false;
+                for (uint32_t t = 0; t <= c.indexCount; t += 3) {
+                    bool opaque = t < c.indexCount && v[index[t]].color.a == 255 && v[index[t + 1]].color.a == 255 &&
+                                  v[index[t + 2]].color.a == 255;
+                    if (t < c.indexCount && (t == start || opaque == runOpaque)) {
+                        runOpaque = opaque;
+                        continue;
+                    }
+                    SDL_SetRenderDrawBlendMode(mRenderer, runOpaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+                    draw(start, t - start);
+                    start = t;
+                    runOpaque = opaque;
+                }
+                SDL_SetRenderDrawBlendMode(mRenderer, SDL_BLENDMODE_BLEND);
                 break;
             }
             case engine::DrawCommandType::Text:

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -241,6 +242,51 @@ TEST_F(WorldFixture, ARaisedPieceGrowsAndCastsAShadow) {
     ASSERT_GT(n, 0);
     shadow = shadow / static_cast<float>(n);
     EXPECT_GT(shadow.y, raisedCentre.y);
+}
+
+TEST_F(WorldFixture, AScreenShiftFallsTheSameWayOnTheScreenWhateverTheRollAndABlurWidensTheEdge) {
+    // 5 pixels per unit: a shift of (1, -1) units is 5 pixels right and 5 down in draw-list space.
+    for (float roll : {0.0f, 90.0f, 180.0f, 270.0f}) {
+        SCOPED_TRACE(testing::Message() << "roll " << roll);
+        World w;
+        w.SetScreen({200, 100, 160});
+        GameObject& cam = w.CreateObject("Camera");
+        cam.SetTag("MainCamera");
+        cam.SetLocalPosition({0, 0, -10});
+        cam.SetLocalRoll(roll);
+        cam.AddComponent<Camera>().orthographicSize = 10;
+        GameObject& o = w.CreateObject("Shadow");
+        auto& s = o.AddComponent<SpriteRenderer>();
+        s.shape = SpriteRenderer::Shape::Circle;
+        s.color = RED;
+        s.size = {2, 2};
+        s.screenShift = {1, -1};
+        DrawList l;
+        BuildDrawList(w, l);
+        Vector2 centre;
+        float sharp = 0;
+        ASSERT_TRUE(CentreOf(l, ToDrawRgba(RED), centre, &sharp));
+        EXPECT_NEAR(centre.x, 105, 0.05f);
+        EXPECT_NEAR(centre.y, 55, 0.05f);
+        s.blur = 1;  // one unit: five pixels of fading edge, half of it outside the shape
+        BuildDrawList(w, l);
+        float soft = 0;
+        ASSERT_TRUE(CentreOf(l, ToDrawRgba(RED), centre, &soft));
+        EXPECT_NEAR(soft, sharp - 5, 0.6f);  // a soft edge has fewer segments, whose corners sit a little deeper
+    }
+}
+
+TEST_F(WorldFixture, ALargeCircleHasEnoughSegmentsToStayRound) {
+    // A piece zoomed to fill a large screen: its outline may stray at most about a quarter pixel.
+    for (float radius : {10.0f, 400.0f, 3000.0f}) {
+        SCOPED_TRACE(testing::Message() << "radius " << radius);
+        DrawList l;
+        l.AddCircle({0, 0}, radius, RED, 0);
+        ASSERT_FALSE(l.Vertices().empty());
+        size_t n = l.Vertices().size() / 2;  // each outline point has its fringe twin
+        float sagitta = radius * (1 - std::cos(PI / static_cast<float>(n)));
+        EXPECT_LE(sagitta, 0.3f) << n << " segments";
+    }
 }
 
 TEST_F(WorldFixture, EveryShapeProducesGeometryInsideItsBounds) {
@@ -690,6 +736,58 @@ TEST(DrawListPrimitives, ConsecutiveShapesShareOneBatch) {
     for (uint32_t i = 0; i < l.Commands()[3].indexCount; ++i)
         EXPECT_LT(static_cast<uint32_t>(l.Indices()[l.Commands()[3].indexOffset + i]),
                   l.Commands()[3].vertexCount);
+}
+
+TEST(DrawListPrimitives, ConvexShapesAreCoveredOnceWithNoSharedLevelEdge) {
+    // Without a feather every triangle is part of the fill. Their areas add up to the outline's only
+    // when they cover it once, and an edge two of them share is never level: SDL's software rasteriser
+    // leaves a row of pixels open along such an edge, which shows as a crack through a plate.
+    struct Case {
+        const char* name;
+        void (*add)(DrawList&);
+    };
+    const Case cases[] = {
+        {"rect", [](DrawList& l) { l.AddRect({10, 10, 200, 80}, WHITE, 0); }},
+        {"rounded rect", [](DrawList& l) { l.AddRoundedRect({10, 10, 352, 75}, 20, WHITE, 0); }},
+        {"circle", [](DrawList& l) { l.AddCircle({100, 100}, 60, WHITE, 0); }},
+        {"small circle", [](DrawList& l) { l.AddCircle({10, 10}, 3, WHITE, 0); }},
+        {"ellipse", [](DrawList& l) { l.AddEllipse({100, 100}, {80, 0}, {0, 30}, WHITE, 0); }},
+        {"triangle",
+         [](DrawList& l) {
+             const Vector2 t[3] = {{0, 0}, {40, 0}, {20, 30}};
+             l.AddPolygon(t, 3, WHITE, 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DrawList l;
+        c.add(l);
+        const auto& v = l.Vertices();
+        const auto& idx = l.Indices();
+        ASSERT_EQ(idx.size() % 3, 0u);
+        float sum = 0;
+        std::map<std::pair<int32_t, int32_t>, int> edges;
+        for (size_t t = 0; t < idx.size(); t += 3) {
+            Vector2 a = v[idx[t]].position, b = v[idx[t + 1]].position, d = v[idx[t + 2]].position;
+            sum += std::abs((b.x - a.x) * (d.y - a.y) - (b.y - a.y) * (d.x - a.x)) / 2;
+            for (int k = 0; k < 3; ++k) {
+                int32_t i = idx[t + k], j = idx[t + (k + 1) % 3];
+                ++edges[{std::min(i, j), std::max(i, j)}];
+            }
+        }
+        float outline = 0;
+        for (size_t i = 0; i < v.size(); i += 2) {
+            Vector2 a = v[i].position, b = v[(i + 2) % v.size()].position;
+            outline += a.x * b.y - a.y * b.x;
+        }
+        ASSERT_GT(std::abs(outline), 0.0f);
+        EXPECT_NEAR(sum, std::abs(outline) / 2, 1e-3f * std::abs(outline)) << "triangles overlapping or missing";
+        for (const auto& [edge, count] : edges) {
+            if (count < 2) continue;
+            EXPECT_GT(std::abs(v[edge.first].position.y - v[edge.second].position.y), 1e-3f)
+                << "a level edge shared at y " << v[edge.first].position.y;
+        }
+    }
 }
 
 }  // namespace
