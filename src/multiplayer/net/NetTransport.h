@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +39,15 @@ public:
     virtual std::string LocalId() const = 0;
     // Leave: say goodbye where the medium has a way, release every socket. Safe to call twice.
     virtual void Close() = 0;
+
+    // Whether newcomers may still join (the match has not started); a medium that cannot refuse
+    // them ignores this.
+    virtual void SetAcceptingNewcomers(bool /*accepting*/) {}
+    // Traffic since hosting or joining, for the dump; 0 where the medium does not count it.
+    virtual uint64_t BytesIn() const { return 0; }
+    virtual uint64_t BytesOut() const { return 0; }
+    // The port a host listens on; 0 where the medium has none.
+    virtual int ListeningPort() const { return 0; }
 };
 
 // The transports this build has; a null pointer means the medium is not available here.
