@@ -270,6 +270,7 @@ void LanTransport::Join(const std::string& target) {
     mRole = Role::Client;
     mLocalId = UNNAMED_CLIENT_ID;
     mJoined = false;
+    mHeardFromHost = false;
     mAddressIndex = 0;
     mConnectError.clear();
     mConnectStart = Clock::now();
@@ -435,6 +436,7 @@ void LanTransport::HandleFrame(Connection& c, const std::string& text) {
         c.joined = true;
         mEvents.push_back({NetEvent::Kind::Joined, c.id, r.Get(MultiplayerMessage::PARTICIPANT_NAME).value_or(""), ""});
     } else if (mRole == Role::Client) {
+        mHeardFromHost = true;
         // The host's hello names this device.
         MessageReader r;
         std::string error;
@@ -475,7 +477,10 @@ void LanTransport::Sweep() {
         it = mConnections.erase(it);
         if (mRole == Role::Client) {
             if (mJoined && joined) {
-                mEvents.push_back({NetEvent::Kind::Left, id, "", "the connection to the host was closed"});
+                // A host that never answered the hello turned this player away.
+                std::string why = mHeardFromHost ? "the connection to the host was lost"
+                                                 : "closed: the host turned this player away (the match is full or has started)";
+                mEvents.push_back({NetEvent::Kind::Left, id, "", why});
                 Close();
             } else {
                 Fail(mConnectError.empty() ? "closed: the host closed the connection (the match may be full)" : mConnectError);

@@ -123,6 +123,7 @@ private:
     std::string mTarget;
     bool mJoined = false;
     bool mAccepting = true;
+    bool mHeardFromHost = false;
     std::vector<NetEvent> mEvents;
     std::deque<std::string> mReports;
     uint64_t mBytesIn = 0, mBytesOut = 0;
