@@ -58,7 +58,21 @@ engine::GameObject* DialogChild(engine::GameObject* panel, const char* path) {
 std::string WithoutMarks(std::string text) {
     for (const char* mark : {"<b>", "</b>"})
         for (size_t at; (at = text.find(mark)) != std::string::npos;) text.erase(at, std::char_traits<char>::length(mark));
-    return text;
+    // Names inside the marks arrive escaped; the screen shows them as they were chosen.
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        bool found = false;
+        for (auto [entity, ch] : {std::pair{"&lt;", '<'}, std::pair{"&gt;", '>'}, std::pair{"&amp;", '&'}})
+            if (text.compare(i, std::char_traits<char>::length(entity), entity) == 0) {
+                out += ch;
+                i += std::char_traits<char>::length(entity) - 1;
+                found = true;
+                break;
+            }
+        if (!found) out += text[i];
+    }
+    return out;
 }
 engine::Text* DialogText(engine::GameObject* panel, const char* path) {
     engine::GameObject* o = DialogChild(panel, path);
@@ -353,13 +367,11 @@ void Multiplayer::StartMatch() {
     SetupPanelCall("Chat.SetPanelVisibility", {"true"});
     if (PlayersCount() != 2 || !mMyParticipant) return;
     MultiplayerParticipant* first = mParticipants.empty() ? nullptr : mParticipants.front().get();
-    if (technology != Technology::Online) {
-        bool server = communicationRole == CommunicationRole::Server;
-        mMyParticipant->selectedPlayerId = server ? 1 : 2;
-        if (first) first->selectedPlayerId = server ? 2 : 1;
-    }
-    // Without a seat (an online match, whose participants take seats themselves) there is no
-    // seat colour to set yet.
+    // Two-seat rows have no seat toggle, so the match gives the seats, online too: the host (the
+    // match's creator) seat 1, the one who joined seat 2.
+    bool server = communicationRole == CommunicationRole::Server;
+    mMyParticipant->selectedPlayerId = server ? 1 : 2;
+    if (first) first->selectedPlayerId = server ? 2 : 1;
     if (mMyParticipant->selectedPlayerId > 0) {
         int seat = mMyParticipant->selectedPlayerId;
         int stored = services::Prefs::Load(PREF_PARTICIPANT_COLOR_INDEX, game::GameController::GetPlayerDefaultColorIndex(seat));
@@ -832,7 +844,7 @@ void Multiplayer::ShowDifferentAppVersionPanel(const std::string& name, bool isN
         if (toggle) toggle->SetActive(false);
         if (negative) negative->SetActive(true);
     } else {
-        mAppVersionText = "Player <b>" + name +
+        mAppVersionText = "Player <b>" + EscapeValue(name) +
                           "</b> is using older version of the game, which can cause communication problems. Please be aware "
                           "that because of this, the game may not work properly.";
         if (captionText) captionText->text = "OK";

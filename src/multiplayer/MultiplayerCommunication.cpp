@@ -349,7 +349,8 @@ void MultiplayerCommunication::HandleTimeout() {
             return;
         }
         std::string list;
-        for (size_t i = 0; i < names.size(); ++i) list += (i ? ", " : "") + names[i];
+        // A peer chooses its own name: escaped, it cannot add marks of its own to the text.
+        for (size_t i = 0; i < names.size(); ++i) list += (i ? ", " : "") + EscapeValue(names[i]);
         text = "There is a connection problem with <b>" + list + "</b>.\nWaiting for response...";
     } else {
         text = "There is a connection problem.\nWaiting for response...";
