@@ -11,6 +11,7 @@
 #include "app/Dump.h"
 #include "app/MenuDump.h"
 #include "app/MpCommands.h"
+#include "app/NetPlayCommands.h"
 #include "engine/io/AssetDir.h"
 #include "game/AIController.h"
 #include "game/Board.h"
@@ -166,6 +167,8 @@ void RegisterAll() {
             gc->ResumeAt(replayed, static_cast<int>(save.history.size()));
             keeper->Continue(save);
         });
+        // Network play: `net host|join|online|start`, `until`, and the "transport" section, after the others.
+        RegisterNetPlayCommands();
     });
 }
 

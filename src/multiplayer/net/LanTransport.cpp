@@ -18,6 +18,8 @@
 #include "multiplayer/MultiplayerMessage.h"
 #include "multiplayer/net/LanDiscovery.h"
 #include "services/Error.h"
+#include "services/Prefs.h"
+#include "multiplayer/Multiplayer.h"
 
 namespace multiplayer {
 
@@ -565,15 +567,18 @@ size_t LanTransport::OpenSockets() const {
     return n;
 }
 
-std::shared_ptr<NetTransport> MakeLanTransport() {
+LanOptions LanOptionsFromSettings() {
     LanOptions o;
-    int port = 0;
     if (engine::World* w = engine::World::Current()) {
+        int port = 0;
         if (ParseInt(w->Setting("lan_port"), port) && port >= 0 && port <= 65535) o.port = port;
-        // Discovery listens on the configured port number even when TCP takes a free one.
-        o.discoveryPort = o.port > 0 ? o.port : 0;
+        // Discovery listens on the configured port number even when TCP is given another.
+        o.discoveryPort = o.port;
+        o.hostName = services::Prefs::Load(Multiplayer::PREF_MY_PARTICIPANT_NAME, std::string());
     }
-    return std::make_shared<LanTransport>(o);
+    return o;
 }
+
+std::shared_ptr<NetTransport> MakeLanTransport() { return std::make_shared<LanTransport>(LanOptionsFromSettings()); }
 
 }  // namespace multiplayer

@@ -25,6 +25,10 @@ struct LanOptions {
     int lostAfterUnansweredPings = 3;
 };
 
+// The options of this deployment: the `lan_port` setting (discovery answers on the same port number)
+// and the player's stored name for discovery answers. Read from the current world.
+LanOptions LanOptionsFromSettings();
+
 // The Wifi transport: TCP between one host and its clients, every message one frame of a 4-byte
 // big-endian length and the UTF-8 bytes of the message. Plain POSIX sockets, non-blocking, worked
 // in Poll() on the main thread; nothing runs behind the frame's back.

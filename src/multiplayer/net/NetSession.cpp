@@ -1,6 +1,7 @@
 #include "multiplayer/net/NetSession.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
@@ -40,9 +41,11 @@ void NetSession::OnApplicationQuit() {
     if (mTransport) mTransport->Close();
 }
 
-void NetSession::Host(Medium medium, std::shared_ptr<NetTransport> transport) {
+void NetSession::Host(Medium medium, std::shared_ptr<NetTransport> transport, const std::string& code) {
     Begin(medium, std::move(transport), true);
-    if (mTransport) mTransport->Host();
+    if (!mTransport) return;
+    if (code.empty()) mTransport->Host();
+    else mTransport->HostAs(code);
 }
 
 void NetSession::Join(Medium medium, std::shared_ptr<NetTransport> transport, const std::string& target) {
@@ -103,6 +106,7 @@ void NetSession::OnFailed(const std::string& text) {
 
 void NetSession::Reset() {
     mMatchSetUp = false;
+    mPendingVariant = 0;
     mTransport.reset();
     mPeers.clear();
     mHelloSent = false;
@@ -127,6 +131,24 @@ void NetSession::StartMatch(int variant) {
     MP* m = MP::Instance();
     if (!m || !mMatchSetUp || !mHosting || m->state != MP::State::MatchSetup) return;
     if (mTransport) mTransport->SetAcceptingNewcomers(false);
+    mPendingVariant = variant;
+    TryStart();
+}
+
+void NetSession::TryStart() {
+    MP* m = MP::Instance();
+    MultiplayerCommunication* c = MultiplayerCommunication::Instance();
+    if (mPendingVariant == 0 || !m || !c) return;
+    if (m->state != MP::State::MatchSetup) {
+        mPendingVariant = 0;
+        return;
+    }
+    // A newcomer that has not yet been greeted would take the start for a message from a stranger
+    // and miss it: the match starts once every hello is answered and confirmed.
+    if (!c->LastMessageConfirmed() || c->MessageQueueCount() > 0 || c->PendingReceivedCount() > 0 ||
+        c->ServerForwardPending() || c->ServerQueueCount() > 0)
+        return;
+    int variant = std::exchange(mPendingVariant, 0);
     m->OnChangeGameVariant(variant);
     // Online the variant choice has started the match already.
     if (mMedium == Medium::Lan) m->StartMatch();
@@ -179,6 +201,7 @@ void NetSession::Update() {
         if (mPhase != Phase::Failed) mPhase = Phase::Idle;
         return;
     }
+    TryStart();
     double now = GetWorld().Time().RealtimeSinceStartup();
     if (mMedium == Medium::Lan && mMatchSetUp && InMatch(*m) && m->ConnectedParticipantsCount() > 0 && comm &&
         !comm->PingRunning() && now - mLastPing >= PING_SECONDS) {

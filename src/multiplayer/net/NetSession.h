@@ -34,13 +34,16 @@ public:
 
     // Starts hosting (Host) or joining `target` on `transport`; any session under way is left first.
     // A null transport means the medium is not in this build: the session fails with that in words.
-    void Host(Medium medium, std::shared_ptr<NetTransport> transport);
+    // `code`: a join code fixed by the caller (online only; empty lets the medium choose).
+    void Host(Medium medium, std::shared_ptr<NetTransport> transport, const std::string& code = "");
     void Join(Medium medium, std::shared_ptr<NetTransport> transport, const std::string& target);
     // Leaves: a goodbye to the others, the match left (its per-technology steps close the transport).
     void Leave();
     // The host begins the match with the chosen variant (a LAN match starts at once; online the
     // variant choice itself starts it).
     void StartMatch(int variant);
+    // A start asked for and waiting for every newcomer to be greeted.
+    bool StartPending() const { return mPendingVariant != 0; }
 
     Medium medium() const { return mMedium; }
     Phase phase() const { return mPhase; }
@@ -67,6 +70,7 @@ private:
     void OnReady(const NetEvent& e);
     void OnFailed(const std::string& text);
     void Reset();
+    void TryStart();
 
     Medium mMedium = Medium::Lan;
     Phase mPhase = Phase::Idle;
@@ -77,6 +81,7 @@ private:
     std::vector<Peer> mPeers;
     std::shared_ptr<NetTransport> mTransport;
     double mLastPing = 0;
+    int mPendingVariant = 0;
 };
 
 }  // namespace multiplayer

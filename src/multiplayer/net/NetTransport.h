@@ -31,6 +31,9 @@ public:
     // Start a match others can join (on a LAN: listen on the `lan_port` setting; online: create a
     // match under a new join code). Ready carries what others need to join.
     virtual void Host() = 0;
+    // Hosts under a join code chosen by the caller (automation fixes it so that another process
+    // can join); a medium without codes hosts as Host() does.
+    virtual void HostAs(const std::string& /*code*/) { Host(); }
     // Join a match: on a LAN "address:port" (IPv4, [IPv6] or a host name), online the join code.
     virtual void Join(const std::string& target) = 0;
     virtual void Poll() = 0;
