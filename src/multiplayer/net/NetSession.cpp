@@ -155,7 +155,7 @@ void NetSession::TryStart() {
 }
 
 std::string NetSession::PeerName(const Peer& p) const {
-    if (MP* m = MP::Instance())
+    if (MP* m = GetWorld().GetInstance<MP>())
         if (MultiplayerParticipant* known = m->GetParticipant(p.id); known && !known->name.empty()) return known->name;
     return p.name.empty() ? p.id : p.name;
 }
