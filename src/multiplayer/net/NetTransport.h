@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +39,18 @@ public:
     virtual std::string LocalId() const = 0;
     // Leave: say goodbye where the medium has a way, release every socket. Safe to call twice.
     virtual void Close() = 0;
+
+    // The name the other devices are shown for this one, where the medium announces names (online:
+    // with the presence). Set before Host() or Join().
+    virtual void SetLocalName(const std::string& /*name*/) {}
+    // A join code of the caller's choice for the next Host() (a script fixes it); false when the
+    // medium has no codes or the code is not a valid one.
+    virtual bool SetHostCode(const std::string& /*code*/) { return false; }
+    // Received texts thrown away as malformed, oversized or from nobody in the match.
+    virtual uint64_t DroppedMessages() const { return 0; }
+    // Message bytes received and sent since Host() or Join().
+    virtual uint64_t BytesIn() const { return 0; }
+    virtual uint64_t BytesOut() const { return 0; }
 };
 
 // The transports this build has; a null pointer means the medium is not available here.
