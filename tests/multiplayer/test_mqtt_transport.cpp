@@ -321,3 +321,85 @@ TEST_F(OnlineTransport, BrokerRestartEndsNoMatch) {
         EXPECT_FALSE(d->Find(Kind::Failed));
     }
 }
+
+namespace {
+
+// Runs a shell line of the test's own making (fixed commands on files in the broker's folder).
+bool Shell(const std::string& line) { return std::system(line.c_str()) == 0; }
+
+}  // namespace
+
+TEST_F(OnlineTransport, TlsVerifiesTheBroker) {
+    const std::string d = broker->Dir().string();
+    const std::string key = " -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2";
+    ASSERT_TRUE(Shell("cd " + d + " && openssl req -x509" + key + " -keyout ca.key -out ca.crt -subj /CN=dotjump-test-ca 2>/dev/null"));
+    ASSERT_TRUE(Shell("cd " + d + " && openssl req -x509" + key + " -keyout other.key -out other.crt -subj /CN=other-ca 2>/dev/null"));
+    ASSERT_TRUE(Shell("cd " + d + " && openssl req" + key + " -keyout server.key -out server.csr -subj /CN=127.0.0.1 2>/dev/null"));
+    ASSERT_TRUE(Shell("cd " + d + " && printf 'subjectAltName=IP:127.0.0.1,DNS:localhost\\n' > ext.cnf && "
+                      "openssl x509 -req -in server.csr -CA ca.crt -CAkey ca.key -CAcreateserial -days 2 -extfile ext.cnf -out server.crt 2>/dev/null"));
+    broker->Configure("cafile " + d + "/ca.crt\ncertfile " + d + "/server.crt\nkeyfile " + d + "/server.key\n");
+    ASSERT_TRUE(broker->Start()) << broker->Log();
+
+    struct Case {
+        const char* name;
+        std::string caFile;
+        bool accepted;
+    };
+    for (const Case& c : {Case{"the broker's CA", d + "/ca.crt", true}, Case{"another CA", d + "/other.crt", false},
+                          Case{"the system's store", "", false}}) {
+        MqttOptions o = Options();
+        o.tls = true;
+        o.caFile = c.caFile;
+        Device& dev = Add(o, "Ann");
+        testing::internal::CaptureStderr();
+        dev.t->Host();
+        EXPECT_TRUE(WaitFor([&] { return dev.Find(Kind::Ready) || dev.Find(Kind::Failed); }, 10)) << c.name;
+        std::string log = testing::internal::GetCapturedStderr();
+        if (c.accepted) {
+            EXPECT_TRUE(dev.Find(Kind::Ready)) << c.name << "\n" << log;
+        } else {
+            ASSERT_TRUE(dev.Find(Kind::Failed)) << c.name << "\n" << log;
+            EXPECT_EQ(dev.Find(Kind::Failed)->text, "Cannot make a secure connection to the game server") << c.name;
+            EXPECT_EQ(log.find("cannot set up TLS"), std::string::npos) << c.name << "\n" << log;
+        }
+    }
+}
+
+TEST_F(OnlineTransport, CredentialsCheckedAndThePasswordNeverShown) {
+    const std::string d = broker->Dir().string();
+    const std::string password = "Sesame-7f3a9c";
+    ASSERT_TRUE(Shell("mosquitto_passwd -c -b " + d + "/passwords player " + password + " >/dev/null 2>&1"));
+    broker->Configure("password_file " + d + "/passwords\n");
+    ASSERT_TRUE(broker->Start()) << broker->Log();
+
+    struct Case {
+        const char* name;
+        std::string username, password;
+        bool accepted;
+    };
+    testing::internal::CaptureStderr();
+    for (const Case& c : {Case{"right", "player", password, true}, Case{"wrong password", "player", password + "x", false},
+                          Case{"unknown user", "nobody", password, false}, Case{"none", "", "", false}}) {
+        MqttOptions o = Options();
+        o.username = c.username;
+        o.password = c.password;
+        Device& dev = Add(o, "Ann");
+        dev.t->Host();
+        EXPECT_TRUE(WaitFor([&] { return dev.Find(Kind::Ready) || dev.Find(Kind::Failed); }, 10)) << c.name;
+        if (c.accepted) {
+            EXPECT_TRUE(dev.Find(Kind::Ready)) << c.name;
+        } else {
+            ASSERT_TRUE(dev.Find(Kind::Failed)) << c.name;
+            EXPECT_EQ(dev.Find(Kind::Failed)->text, "The game server refused the sign-in") << c.name;
+        }
+        dev.t->Close();
+    }
+    std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("as player"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Sesame"), std::string::npos) << log;
+    for (auto& dev : devices) {
+        for (const NetEvent& e : dev->events) {
+            EXPECT_EQ((e.id + e.name + e.text).find("Sesame"), std::string::npos) << e.text;
+        }
+    }
+}

@@ -1,6 +1,7 @@
 #include "multiplayer/net/MqttTransport.h"
 
 #include <mosquitto.h>
+#include <openssl/x509.h>
 
 #include <algorithm>
 #include <charconv>
@@ -184,8 +185,12 @@ void MqttTransport::Start() {
     if (mOptions.tls) {
         int rc = MOSQ_ERR_SUCCESS;
         if (mOptions.caFile.empty()) {
+            // The system's store: OpenSSL's default file and folder (the folder also names it to
+            // libmosquitto, which wants a file or a folder).
             rc = mosquitto_int_option(mMosq, MOSQ_OPT_TLS_USE_OS_CERTS, 1);
-            if (rc == MOSQ_ERR_SUCCESS) rc = mosquitto_tls_set(mMosq, nullptr, nullptr, nullptr, nullptr, nullptr);
+            if (rc == MOSQ_ERR_SUCCESS) {
+                rc = mosquitto_tls_set(mMosq, nullptr, X509_get_default_cert_dir(), nullptr, nullptr, nullptr);
+            }
         } else {
             rc = mosquitto_tls_set(mMosq, mOptions.caFile.c_str(), nullptr, nullptr, nullptr, nullptr);
         }
