@@ -337,19 +337,28 @@ TEST_F(OnlineTransport, TlsVerifiesTheBroker) {
     ASSERT_TRUE(Shell("cd " + d + " && openssl req" + key + " -keyout server.key -out server.csr -subj /CN=127.0.0.1 2>/dev/null"));
     ASSERT_TRUE(Shell("cd " + d + " && printf 'subjectAltName=IP:127.0.0.1,DNS:localhost\\n' > ext.cnf && "
                       "openssl x509 -req -in server.csr -CA ca.crt -CAkey ca.key -CAcreateserial -days 2 -extfile ext.cnf -out server.crt 2>/dev/null"));
+    // A second broker whose certificate, from the same CA, names another host.
+    ASSERT_TRUE(Shell("cd " + d + " && printf 'subjectAltName=DNS:elsewhere.invalid\\n' > other-ext.cnf && "
+                      "openssl x509 -req -in server.csr -CA ca.crt -CAkey ca.key -CAcreateserial -days 2 -extfile other-ext.cnf -out misnamed.crt 2>/dev/null"));
     broker->Configure("cafile " + d + "/ca.crt\ncertfile " + d + "/server.crt\nkeyfile " + d + "/server.key\n");
     ASSERT_TRUE(broker->Start()) << broker->Log();
+    MqttBroker misnamed;
+    misnamed.Configure("cafile " + d + "/ca.crt\ncertfile " + d + "/misnamed.crt\nkeyfile " + d + "/server.key\n");
+    ASSERT_TRUE(misnamed.Start()) << misnamed.Log();
 
     struct Case {
         const char* name;
         std::string caFile;
         bool accepted;
+        int port = 0;
     };
     for (const Case& c : {Case{"the broker's CA", d + "/ca.crt", true}, Case{"another CA", d + "/other.crt", false},
-                          Case{"the system's store", "", false}}) {
+                          Case{"the system's store", "", false},
+                          Case{"a certificate for another host", d + "/ca.crt", false, misnamed.Port()}}) {
         MqttOptions o = Options();
         o.tls = true;
         o.caFile = c.caFile;
+        if (c.port) o.port = c.port;
         Device& dev = Add(o, "Ann");
         testing::internal::CaptureStderr();
         dev.t->Host();

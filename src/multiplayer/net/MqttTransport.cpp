@@ -67,8 +67,11 @@ void InitLibrary() {
     std::call_once(once, [] { mosquitto_lib_init(); });
 }
 
-// Cuts a name to the byte limit without splitting a UTF-8 sequence.
+// Cuts a name to the byte limit without splitting a UTF-8 sequence; control characters become spaces.
 std::string CapName(std::string name) {
+    for (char& c : name) {
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = ' ';
+    }
     if (name.size() <= MqttTransport::MAX_NAME_BYTES) return name;
     size_t cut = MqttTransport::MAX_NAME_BYTES;
     while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
@@ -406,8 +409,9 @@ void MqttTransport::OnSubscribed() {
     }
     // Everybody must show a presence again within the grace period; until then they stay. The
     // broker may send the retained presences before or after it confirms the subscription.
+    // The wait starts anew for those already missing: they may be reconnecting too.
     for (auto& [id, peer] : mPeers) {
-        if (peer.lastSeen < mSubscribeSentAt && !peer.absentSince) peer.absentSince = now;
+        if (peer.lastSeen < mSubscribeSentAt) peer.absentSince = now;
     }
 }
 
