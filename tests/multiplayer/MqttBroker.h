@@ -166,6 +166,7 @@ private:
                 fds.push_back({b, POLLIN, 0});
             }
             if (::poll(fds.data(), fds.size(), 50) <= 0) continue;
+            const size_t polled = pairs.size();  // a connection accepted now is polled next time
             if (fds[0].revents & POLLIN) {
                 int client = ::accept(mListen, nullptr, nullptr);
                 int broker = ::socket(AF_INET, SOCK_STREAM, 0);
@@ -180,7 +181,7 @@ private:
                     ::close(broker);
                 }
             }
-            for (size_t i = 0; i < pairs.size(); ++i) {
+            for (size_t i = 0; i < polled; ++i) {
                 for (int side = 0; side < 2 && pairs[i].first >= 0; ++side) {
                     if (!(fds[1 + 2 * i + side].revents & (POLLIN | POLLHUP | POLLERR))) continue;
                     int from = side == 0 ? pairs[i].first : pairs[i].second;

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "MqttBroker.h"
+#include "engine/core/World.h"
+#include "engine/io/DeploymentSettings.h"
 #include "multiplayer/net/MqttTransport.h"
 
 using multiplayer::MqttOptions;
@@ -144,6 +146,40 @@ TEST(OnlineCodes, NormalisedAndChecked) {
     MqttTransport t{MqttOptions{}};
     EXPECT_FALSE(t.SetHostCode("A/#"));
     EXPECT_TRUE(t.SetHostCode("xyz789"));
+}
+
+TEST(OnlineSettings, ReadFromTheDeploymentSettings) {
+    auto settings = std::make_shared<engine::DeploymentSettings>();
+    std::string error;
+    ASSERT_TRUE(settings->LoadFile(std::string(DOTJUMP_ASSET_DIR) + "/settings.conf", true, error)) << error;
+    engine::WorldServices services;
+    services.settings = settings;
+    engine::World world(services);
+    engine::World::Scope scope(world);
+    MqttOptions o = MqttOptions::FromSettings();
+    EXPECT_EQ(o.host, "localhost");
+    EXPECT_EQ(o.port, 1883);
+    EXPECT_FALSE(o.tls);
+    EXPECT_TRUE(o.caFile.empty() && o.username.empty() && o.password.empty());
+    EXPECT_TRUE(multiplayer::MakeOnlineTransport());
+
+    for (const char* line : {"mqtt_host=broker.example", "mqtt_port=8883", "mqtt_tls=1", "mqtt_ca_file=/etc/ca.pem",
+                             "mqtt_username=ann", "mqtt_password=pw"}) {
+        ASSERT_TRUE(settings->Override(line, error)) << error;
+    }
+    o = MqttOptions::FromSettings();
+    EXPECT_EQ(o.host, "broker.example");
+    EXPECT_EQ(o.port, 8883);
+    EXPECT_TRUE(o.tls);
+    EXPECT_EQ(o.caFile, "/etc/ca.pem");
+    EXPECT_EQ(o.username, "ann");
+    EXPECT_EQ(o.password, "pw");
+    for (const char* bad : {"mqtt_port=0", "mqtt_port=65536", "mqtt_port=88x", "mqtt_port="}) {
+        ASSERT_TRUE(settings->Override(bad, error)) << error;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(MqttOptions::FromSettings().port, 1883) << bad;
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("is not a port"), std::string::npos) << bad;
+    }
 }
 
 TEST_F(OnlineTransport, CreateJoinAndTalkToAllAndToOne) {
