@@ -230,6 +230,11 @@ TEST_F(OnlineTransport, CreateJoinAndTalkToAllAndToOne) {
     a->t->Close();
     ASSERT_TRUE(WaitFor([&] { return b->Find(Kind::Left, ida) && c.Find(Kind::Left, ida); }, 1.0));
     EXPECT_FALSE(b->Find(Kind::Left, idc));
+    // Its retained presence went with it: without its creator the code finds no match.
+    Device& late = Add(Options(), "Dee");
+    late.t->Join(code);
+    ASSERT_TRUE(WaitFor([&] { return late.Find(Kind::Failed); }, 10));
+    EXPECT_EQ(late.Find(Kind::Failed)->text, "No match with that code");
 }
 
 TEST_F(OnlineTransport, AFixedCodeIsUsedAndATakenOneRefused) {
