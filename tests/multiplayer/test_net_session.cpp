@@ -1,6 +1,7 @@
 #include "multiplayer/MpFixture.h"
 
 #include "multiplayer/net/NetSession.h"
+#include "services/Prefs.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ struct FakeNet : multiplayer::NetTransport {
     std::vector<NetEvent> TakeEvents() override { return std::exchange(pending, {}); }
     std::string LocalId() const override { return localId; }
     void Close() override { calls.push_back("close"); }
+    void SetLocalName(const std::string& name) override { calls.push_back("name " + name); }
     void SetAcceptingNewcomers(bool a) override { calls.push_back(std::string("accepting ") + (a ? "1" : "0")); }
     void SendToAll(const std::string& text) override { sent.push_back({{"*"}, text}); }
     void SendTo(const std::vector<std::string>& ids, const std::string& text) override { sent.push_back({ids, text}); }
@@ -55,8 +57,12 @@ struct Session : MpFixture {
 // The online path as the MQTT transport will drive it: creator, a peer joining, the start by the
 // variant choice with the seats given, and a clean leave.
 TEST_F(Session, OnlineCreatorDrivesTheMatchInOrder) {
-    On([&] { session->Host(NetSession::Medium::Online, net, "K7QX2M"); });
-    EXPECT_EQ(net->calls, std::vector<std::string>{"host K7QX2M"});
+    // The player's kept name goes to the transport before the match is created, for the presence.
+    On([&] {
+        services::Prefs::Save(MP::PREF_MY_PARTICIPANT_NAME, "Ann");
+        session->Host(NetSession::Medium::Online, net, "K7QX2M");
+    });
+    EXPECT_EQ(net->calls, (std::vector<std::string>{"name Ann", "host K7QX2M"}));
     EXPECT_EQ(session->phase(), NetSession::Phase::Opening);
     EXPECT_EQ(m->state, MP::State::StandBy);
     Event({Kind::Ready, "", "", "K7QX2M"});
@@ -107,7 +113,7 @@ TEST_F(Session, AMissingMediumIsSaidInWords) {
 TEST_F(Session, LanClientGreetsPingsAndLeavesWithItsHost) {
     net->localId = "02:00:00:00:00:00";
     On([&] { session->Join(NetSession::Medium::Lan, net, "10.0.0.5:41952"); });
-    EXPECT_EQ(net->calls, std::vector<std::string>{"join 10.0.0.5:41952"});
+    EXPECT_EQ(net->calls, (std::vector<std::string>{"name ", "join 10.0.0.5:41952"}));
     Event({Kind::Ready, "", "", "connected"});
     EXPECT_EQ(m->technology, MP::Technology::Wifi);
     EXPECT_EQ(m->communicationRole, MP::CommunicationRole::Client);

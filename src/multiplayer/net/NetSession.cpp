@@ -10,6 +10,7 @@
 #include "multiplayer/MultiplayerCommunication.h"
 #include "multiplayer/MultiplayerMessage.h"
 #include "services/Error.h"
+#include "services/Prefs.h"
 
 namespace multiplayer {
 
@@ -68,6 +69,9 @@ void NetSession::Begin(Medium medium, std::shared_ptr<NetTransport> transport, b
                                           : "Play on a local network is not available in this build.";
         return;
     }
+    // The others are shown the player's chosen name where the medium announces names (online: with
+    // the presence, before any message of the match).
+    mTransport->SetLocalName(services::Prefs::Load(MP::PREF_MY_PARTICIPANT_NAME, ""));
     mPhase = Phase::Opening;
 }
 
