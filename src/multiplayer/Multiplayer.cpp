@@ -330,13 +330,15 @@ void Multiplayer::OnParticipantDisconnected(const std::string& participantId) {
     game::GameController* gc = GC();
     int seat = p->selectedPlayerId;
     if (gc && gc->gameState == game::GameState::Running) {
-        // A move of the leaver that was accepted before it left stands on every device (the server
-        // relayed it before it could tell anyone of the leave): its seat stops once that move is made,
-        // not before, or a device still animating the previous move would refuse it and fall apart.
+        // Its seat stops at the same point of the game on every device: at once only when it is
+        // its turn and nothing of it is under way; otherwise when its turn next comes. A move of the
+        // leaver that was accepted before it left stands (the server relayed it before it could
+        // tell anyone of the leave), and a device that hears of the leave later, after another
+        // seat's move, must not find the seat's pieces gone from under that move.
         bool waiting = std::any_of(mPendingMoves.begin(), mPendingMoves.end(),
                                    [&](const PendingMove& m) { return m.author == participantId; });
-        if (waiting) mSeatStopsAfterMoves.push_back({participantId, seat});
-        else gc->MultiplayerPlayerDisconneted(seat);
+        if (!waiting && !mBoardBusy && seat == gc->currentPlayerId) gc->MultiplayerPlayerDisconneted(seat);
+        else gc->MultiplayerPlayerLeavesAtItsTurn(seat);
     } else if (seat > 0) {
         if (MultiplayerGameSetupUI* ui = SetupUI()) ui->ResetPlayer(seat);
         DisableParticipantsColors();
@@ -759,16 +761,6 @@ void Multiplayer::TryPendingMoves() {
 
 void Multiplayer::Update() {
     if (!mPendingMoves.empty()) TryPendingMoves();
-    for (size_t i = 0; i < mSeatStopsAfterMoves.size(); ++i) {
-        const auto& [author, seat] = mSeatStopsAfterMoves[i];
-        bool waiting = std::any_of(mPendingMoves.begin(), mPendingMoves.end(),
-                                   [&](const PendingMove& m) { return m.author == author; });
-        if (waiting || mBoardBusy) continue;
-        game::GameController* gc = GC();
-        if (gc && gc->gameState == game::GameState::Running) gc->MultiplayerPlayerDisconneted(seat);
-        mSeatStopsAfterMoves.erase(mSeatStopsAfterMoves.begin() + static_cast<std::ptrdiff_t>(i));
-        --i;
-    }
 }
 
 // ---- Dialogs ----
@@ -934,7 +926,6 @@ engine::Routine Multiplayer::ClearCoroutine() {
     mParticipants.clear();
     mConnectedParticipantsCount = 0;
     mPendingMoves.clear();
-    mSeatStopsAfterMoves.clear();
     mBoardBusy = false;
     if (ui::MultiplayerColorPicker* picker = Picker(); picker && picker->panel && picker->panel->ActiveSelf()) picker->Cancel();
     if (isConnectionProblemDialogActive()) HideConnectionProblemDialog();

@@ -158,8 +158,6 @@ private:
     int mConnectedParticipantsCount = 0;
     std::array<std::shared_ptr<Transport>, 3> mTransports;
     std::deque<PendingMove> mPendingMoves;
-    // Seats of participants lost while a move of theirs waited: stopped once it has been made.
-    std::vector<std::pair<std::string, int>> mSeatStopsAfterMoves;
     // A move was made and its animation has not yet handed the turn on.
     bool mBoardBusy = false;
     bool mButtonsAttached = false;

@@ -25,7 +25,8 @@ std::vector<Move> MovesOf(game::GameController& gc, int seat) {
 
 // The server has relayed a client's move and must make it too, but it is still animating the
 // move before; then the client is lost. The relayed move stands everywhere (the other clients have
-// it already), so the server makes it when its turn comes and stops the seat only after it.
+// it already), so the server makes it when its turn comes; the seat stops when its turn comes
+// again, as on every other device, whenever each heard of the leave.
 TEST_F(MpFixture, AMoveAcceptedBeforeItsAuthorLeftStandsThenTheSeatStops) {
     Match(MP::Technology::Wifi, MP::CommunicationRole::Server, "srv", {"a", "b"});
     comm->setRequestMessageConfirmation(false);
@@ -57,8 +58,8 @@ TEST_F(MpFixture, AMoveAcceptedBeforeItsAuthorLeftStandsThenTheSeatStops) {
     ASSERT_TRUE(first == 2 || first == 3);
     std::vector<Move> before = MovesOf(*gc, second);
     Move firstMove = MovesOf(*gc, first).front();
-    auto moveText = [](const std::string& author, int seat, Move mv) {
-        return Msg({{"_i", "3"}, {"_t", "31"}, {"_mf", author}, {"mpli", std::to_string(seat)}, {"mpi", std::to_string(mv.piece)},
+    auto moveText = [](const std::string& author, int seat, Move mv, int id = 3) {
+        return Msg({{"_i", std::to_string(id)}, {"_t", "31"}, {"_mf", author}, {"mpli", std::to_string(seat)}, {"mpi", std::to_string(mv.piece)},
                     {"mp", std::to_string(mv.target)}});
     };
     Receive(holder(first), moveText(holder(first), first, firstMove));
@@ -75,10 +76,37 @@ TEST_F(MpFixture, AMoveAcceptedBeforeItsAuthorLeftStandsThenTheSeatStops) {
         EXPECT_TRUE(gc->GetPlayer(second)->isPlaying());
     }
     Frames(12);
+    {
+        auto s = Scope();
+        EXPECT_EQ(m->PendingMoveCount(), 0u);
+        EXPECT_EQ(gc->GetPlayer(second)->GetPieceById(secondMove.piece)->position, secondMove.target);
+        // Still on the board while the others move: a device that hears of the leave only now
+        // plays the next moves against the same pieces.
+        EXPECT_TRUE(gc->GetPlayer(second)->isPlaying());
+        EXPECT_NE(gc->currentPlayerId, second);
+    }
+    // The others move until the round comes back: the seat is passed over and stops.
+    auto playing = [&] {
+        auto s = Scope();
+        return gc->GetPlayer(second)->isPlaying();
+    };
+    for (int turn = 0, id = 4; turn < 4 && playing(); ++turn) {
+        int now = gc->currentPlayerId;
+        std::vector<Move> moves = MovesOf(*gc, now);
+        ASSERT_FALSE(moves.empty());
+        if (now == 1) {
+            auto s = Scope();
+            gc->MovePiece(*gc->GetPlayer(1)->GetPieceById(moves.front().piece), moves.front().target);
+        } else {
+            ASSERT_EQ(now, first);
+            Receive(holder(first), moveText(holder(first), first, moves.front(), id++));
+        }
+        Frames(12);
+    }
     auto s = Scope();
-    EXPECT_EQ(m->PendingMoveCount(), 0u);
-    EXPECT_EQ(gc->GetPlayer(second)->GetPieceById(secondMove.piece)->position, secondMove.target);
     EXPECT_FALSE(gc->GetPlayer(second)->isPlaying());
+    EXPECT_NE(gc->currentPlayerId, second);
+    EXPECT_EQ(gc->gameState, game::GameState::Running);
     for (const std::string& e : ErrorTexts()) EXPECT_EQ(e.find("move-not-allowed"), std::string::npos) << e;
 }
 
