@@ -116,36 +116,66 @@ std::string Text(const Json& v) { return v.is_string() ? v.get<std::string>() : 
 
 constexpr double UNTIL_DEFAULT_SECONDS = 30;
 
-std::string CheckUntil(const ScriptCommand& c) {
-    size_t eq = c.args[0].find('=');
-    if (eq == std::string::npos || eq == 0) return "until takes PATH=VALUE [SECONDS], e.g. until game.gameState=Ended 60";
-    if (c.args.size() == 2) {
-        double s = 0;
-        auto [p, ec] = std::from_chars(c.args[1].data(), c.args[1].data() + c.args[1].size(), s);
-        if (ec != std::errc() || p != c.args[1].data() + c.args[1].size() || !std::isfinite(s) || s <= 0 || s > MAX_WAIT_SECONDS)
-            return "until: SECONDS must be a number above 0 and at most 3600";
+// `until PATH=VALUE [SECONDS]`; a VALUE with blanks is written in double quotes
+// (until toast.text="Bob has left" 20).
+struct UntilArgs {
+    std::string path, want, secondsText = "30";
+    double seconds = UNTIL_DEFAULT_SECONDS;
+};
+
+std::string ParseUntil(const ScriptCommand& c, UntilArgs& u) {
+    const std::string usage = "until takes PATH=VALUE [SECONDS], e.g. until game.gameState=Ended 60";
+    const std::string& text = c.rest;
+    size_t eq = text.find('=');
+    if (eq == std::string::npos || eq == 0 || text.find_first_of(" \t") < eq) return usage;
+    u.path = text.substr(0, eq);
+    std::string after;
+    if (eq + 1 < text.size() && text[eq + 1] == '"') {
+        size_t close = text.find('"', eq + 2);
+        if (close == std::string::npos) return "until: the quoted VALUE has no closing \"";
+        u.want = text.substr(eq + 2, close - eq - 2);
+        after = text.substr(close + 1);
+        if (!after.empty() && after[0] != ' ' && after[0] != '\t') return usage;
+    } else {
+        size_t blank = text.find_first_of(" \t", eq);
+        u.want = text.substr(eq + 1, blank == std::string::npos ? std::string::npos : blank - eq - 1);
+        if (blank != std::string::npos) after = text.substr(blank);
     }
+    size_t first = after.find_first_not_of(" \t");
+    if (first == std::string::npos) return {};
+    std::string secs = after.substr(first, after.find_last_not_of(" \t") - first + 1);
+    double v = 0;
+    auto [p, ec] = std::from_chars(secs.data(), secs.data() + secs.size(), v);
+    if (ec != std::errc() || p != secs.data() + secs.size() || !std::isfinite(v) || v <= 0 || v > MAX_WAIT_SECONDS)
+        return "until: SECONDS must be a number above 0 and at most 3600";
+    u.seconds = v;
+    u.secondsText = secs;
     return {};
 }
 
+std::string CheckUntil(const ScriptCommand& c) {
+    UntilArgs u;
+    return ParseUntil(c, u);
+}
+
 bool RunUntil(HeadlessRunner& runner, engine::World& world, const ScriptCommand& c, std::string& reason) {
-    size_t eq = c.args[0].find('=');
-    std::string path = c.args[0].substr(0, eq), want = c.args[0].substr(eq + 1);
-    double seconds = UNTIL_DEFAULT_SECONDS;
-    if (c.args.size() == 2) std::from_chars(c.args[1].data(), c.args[1].data() + c.args[1].size(), seconds);
+    UntilArgs u;
+    if (std::string bad = ParseUntil(c, u); !bad.empty()) {
+        reason = bad;
+        return false;
+    }
     const double start = world.Time().Time();
     std::string last = "(missing)";
     // Bounded twice: by game time, and by frames should the game clock stand still.
     long long guard = 2LL * MAX_FRAMES_PER_COMMAND;
     while (true) {
         Json v;
-        last = Lookup(world, path, v) ? Text(v) : "(missing)";
-        if (last == want) return true;
-        if (world.Time().Time() - start >= seconds || --guard < 0) break;
+        last = Lookup(world, u.path, v) ? Text(v) : "(missing)";
+        if (last == u.want) return true;
+        if (world.Time().Time() - start >= u.seconds || --guard < 0) break;
         runner.RunFrames(1);
     }
-    reason = "until " + path + "=" + want + ": not reached in " + (c.args.size() == 2 ? c.args[1] : std::string("30")) +
-             " seconds; last value: " + last;
+    reason = "until " + u.path + "=" + u.want + ": not reached in " + u.secondsText + " seconds; last value: " + last;
     runner.FailRun();
     return false;
 }
@@ -232,7 +262,7 @@ bool RunNetPlayCommand(HeadlessRunner& runner, engine::World& world, const Scrip
 void RegisterNetPlayCommands() {
     ScriptVerb until;
     until.minArgs = 1;
-    until.maxArgs = 2;
+    until.maxArgs = -1;  // a quoted VALUE may hold blanks
     until.check = CheckUntil;
     until.run = RunUntil;
     RegisterScriptVerb("until", until);
