@@ -1,7 +1,10 @@
 // Separate dotjump processes play matches over TCP on 127.0.0.1; every process must end with the
 // same board, and a client killed mid-game leaves the others playing on.
-#include "ProcessMatch.h"
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
+#include "ProcessMatch.h"
 #include "multiplayer/MqttBroker.h"
 
 namespace {
@@ -74,6 +77,46 @@ TEST_F(LanMatch, AClientKilledMidGameLeavesTheOthersAgreeing) {
     EXPECT_EQ(host["multiplayer"]["participants"][1]["name"], "C3");
     EXPECT_EQ(host["multiplayer"]["participants"][1]["status"], "Disconnected");
     EXPECT_EQ(host["transport"]["peers"].size(), 1u);
+}
+
+// Strangers knock on the host's port while the game runs: garbage, a length of 2^32 - 1, half a
+// frame and then silence, and a thousand connections that say nothing. The host closes them and
+// the two players end the same as ever.
+TEST_F(LanMatch, StrangersAtTheHostChangeNothing) {
+    Start("host", Script({"Ann", Host(), 1, 4}));
+    WaitListening();
+    Start("bob", Script({"Bob", Join()}));
+    for (size_t i : {0, 1}) ASSERT_TRUE(WaitForDumps(i, 1, 60)) << Outputs();
+    auto connect = [&] {
+        int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        a.sin_port = htons(static_cast<uint16_t>(port));
+        if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+            ::close(fd);
+            return -1;
+        }
+        return fd;
+    };
+    const std::string greeting = std::string("dotjump") + '\x01';
+    std::vector<std::string> strangers = {"GET / HTTP/1.0\r\n\r\n", greeting + std::string("\xff\xff\xff\xff", 4) + "xyz",
+                                          greeting + std::string("\x00\x00\x01\x00", 4) + "<m>"};
+    std::vector<int> open;
+    for (const std::string& bytes : strangers) {
+        int fd = connect();
+        ASSERT_GE(fd, 0);
+        EXPECT_EQ(::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size()));
+        open.push_back(fd);
+    }
+    for (int i = 0; i < 1000; ++i) {
+        int fd = connect();
+        if (fd >= 0) ::close(fd);
+    }
+    WaitAll(240);
+    for (int fd : open) ::close(fd);
+    ExpectSameEnd({0, 1});
+    EXPECT_EQ(LastDump(0)["transport"]["peers"].size(), 1u);
 }
 
 }  // namespace

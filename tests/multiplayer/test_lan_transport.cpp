@@ -325,7 +325,7 @@ TEST_F(Lan, BadInputClosesOnlyThatConnection) {
     }
 }
 
-// A flood of connections never holds more sockets than the bound, and the real client goes on.
+// A flood of 10 000 connections never holds more sockets than the bound, and the real client goes on.
 TEST_F(Lan, AFloodOfConnectionsStaysBounded) {
     LanOptions o;
     o.helloSeconds = 0.2;
@@ -333,7 +333,7 @@ TEST_F(Lan, AFloodOfConnectionsStaysBounded) {
     Connect(host, client);
     const size_t bound = 1 + o.maxWaiting + 1;  // listener, the waiting ones, the joined client
     size_t most = 0;
-    for (int batch = 0; batch < 10; ++batch) {
+    for (int batch = 0; batch < 100; ++batch) {
         std::vector<std::unique_ptr<RawPeer>> flood;
         // One at a time with the host's frame between them, as a flood meets a host that keeps serving.
         for (int i = 0; i < 100; ++i) {
@@ -345,6 +345,9 @@ TEST_F(Lan, AFloodOfConnectionsStaysBounded) {
     }
     EXPECT_LE(most, bound);
     EXPECT_EQ(Count(hostEvents, Kind::Joined), 1);
+    // The closes are reported, and the reports themselves stay bounded.
+    EXPECT_FALSE(host.Reports().empty());
+    EXPECT_LE(host.Reports().size(), 1000u);
     hostEvents.clear();
     client.SendToAll("<m><_t>17</_t><chm>still here</chm></m>");
     ASSERT_TRUE(Pump({&host, &client}, [&] { return Last(hostEvents, Kind::Received) != nullptr; }));
