@@ -80,7 +80,8 @@ Json DumpTransport(engine::World& world) {
             {"peers", peers},
             {"bytesIn", t ? t->BytesIn() : 0},
             {"bytesOut", t ? t->BytesOut() : 0},
-            {"joinCode", !lan && s->hosting() ? text(s->status()) : Json(nullptr)}};
+            {"joinCode", !lan && s->hosting() ? text(s->status()) : Json(nullptr)},
+            {"connectionProblems", s->connectionProblems()}};
 }
 
 // The value at a dotted path of the dump ("transport.peers.0.name", "game.seats.1.pieces.length").

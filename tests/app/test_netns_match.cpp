@@ -76,11 +76,17 @@ TEST_F(NetnsMatch, ATenSecondPartitionBetweenHostAndClient) {
     Heal();
     WaitAll(150);
     ExpectSameEnd({0, 1});
-    // Nobody was taken for lost: three pings in a row went unanswered at most twice.
+    // Nobody was taken for lost: three pings in a row went unanswered at most twice. The one
+    // waiting for a confirmation through the partition was shown the connection-problem dialog,
+    // and it is gone again.
+    int problems = 0;
     for (size_t i : {0, 1}) {
         Json d = LastDump(i);
         EXPECT_EQ(d["multiplayer"]["participants"][0]["status"], "Connected") << processes[i].name;
+        EXPECT_TRUE(d["multiplayer"]["dialogs"]["connectionProblem"].is_null()) << processes[i].name;
+        problems += d["transport"]["connectionProblems"].get<int>();
     }
+    EXPECT_GE(problems, 1);
 }
 
 }  // namespace

@@ -136,6 +136,27 @@ TEST_F(Session, LanClientGreetsPingsAndLeavesWithItsHost) {
     EXPECT_EQ(m->state, MP::State::StandBy);
 }
 
+// A host that answers nothing, neither pings nor messages: the pings keep a gap between checks, so
+// the confirmation's time-out still runs out, the connection-problem dialog shows and the message
+// is repeated (back-to-back pings would hold the time-out for good).
+TEST_F(Session, ADeadLinkStillBringsTheConnectionProblemDialog) {
+    net->localId = "02:00:00:00:00:00";
+    On([&] { session->Join(NetSession::Medium::Lan, net, "10.0.0.5:41952"); });
+    Event({Kind::Ready, "", "", "connected"});
+    Event({Kind::Joined, "host", "", ""});
+    Event({Kind::Received, "host", "",
+           Msg({{"_i", "0"}, {"_t", "1"}, {"pi", "host"}, {"pn", "Ann"}, {"plmi", "0"}, {"ypi", "p1"}})},
+          2);
+    // The client's own hello waits for a confirmation that never comes.
+    ASSERT_EQ(net->CountType(1), 1u);
+    EXPECT_FALSE(comm->LastMessageConfirmed());
+    Frames(250);  // 25 seconds
+    EXPECT_GE(net->CountType(3), 2u);
+    EXPECT_TRUE(m->isConnectionProblemDialogActive());
+    EXPECT_GE(net->CountType(1), 2u);
+    EXPECT_EQ(session->connectionProblems(), 1);
+}
+
 TEST_F(Session, AFailedJoinLeavesNothingBehind) {
     On([&] { session->Join(NetSession::Medium::Lan, net, "x"); });
     Event({Kind::Failed, "", "", "refused: nobody is hosting a game at that address and port"});

@@ -62,6 +62,8 @@ void NetSession::Begin(Medium medium, std::shared_ptr<NetTransport> transport, b
     mStatus.clear();
     mPeers.clear();
     mHelloSent = false;
+    mConnectionProblems = 0;
+    mProblemShown = false;
     mTransport = std::move(transport);
     if (!mTransport) {
         mPhase = Phase::Failed;
@@ -96,6 +98,8 @@ void NetSession::OnReady(const NetEvent& e) {
     m->CreateMyParticipant(mTransport->LocalId(), "");
     mPhase = Phase::Open;
     mLastPing = GetWorld().Time().RealtimeSinceStartup();
+    mLastPingEnd = mLastPing - PING_SECONDS;
+    mPingWasRunning = false;
 }
 
 void NetSession::OnFailed(const std::string& text) {
@@ -206,9 +210,18 @@ void NetSession::Update() {
         return;
     }
     TryStart();
+    bool problem = m->isConnectionProblemDialogActive();
+    if (problem && !mProblemShown) ++mConnectionProblems;
+    mProblemShown = problem;
     double now = GetWorld().Time().RealtimeSinceStartup();
+    bool pinging = comm && comm->PingRunning();
+    if (mPingWasRunning && !pinging) mLastPingEnd = now;
+    mPingWasRunning = pinging;
+    // Every 5 seconds, and never straight after a check that ran its full time: while a ping check
+    // runs the confirmations' time-out stands still, and back-to-back checks on a dead link would
+    // keep the connection-problem dialog and the repeats from ever coming.
     if (mMedium == Medium::Lan && mMatchSetUp && InMatch(*m) && m->ConnectedParticipantsCount() > 0 && comm &&
-        !comm->PingRunning() && now - mLastPing >= PING_SECONDS) {
+        !pinging && now - mLastPing >= PING_SECONDS && now - mLastPingEnd >= PING_SECONDS) {
         mLastPing = now;
         comm->StartPingConnectionCheck();
     }

@@ -57,6 +57,8 @@ public:
     };
     const std::vector<Peer>& peers() const { return mPeers; }
     NetTransport* transport() const { return mTransport.get(); }
+    // How often the connection-problem dialog came up since hosting or joining (for the dump).
+    int connectionProblems() const { return mConnectionProblems; }
     // The display name of a peer, as the match knows it now (renames included).
     std::string PeerName(const Peer& p) const;
 
@@ -81,7 +83,11 @@ private:
     std::vector<Peer> mPeers;
     std::shared_ptr<NetTransport> mTransport;
     double mLastPing = 0;
+    double mLastPingEnd = -PING_SECONDS;  // when the last ping check ended
+    bool mPingWasRunning = false;
     int mPendingVariant = 0;
+    int mConnectionProblems = 0;
+    bool mProblemShown = false;
 };
 
 }  // namespace multiplayer
