@@ -9,6 +9,7 @@
 #include "ads/HouseAdSdk.h"
 #include "app/Dump.h"
 #include "app/HeadlessRunner.h"
+#include "app/NetPlayCommands.h"
 #include "engine/services/FakeAdSdk.h"
 #include "engine/services/HostInfo.h"
 #include "engine/io/Http.h"
@@ -136,8 +137,10 @@ void RegisterAdsAndNet() {
 
     ScriptVerb netVerb;
     netVerb.minArgs = 1;
-    netVerb.maxArgs = 2;
+    netVerb.maxArgs = -1;  // `net name` takes free text
     netVerb.check = [](const ScriptCommand& c) -> std::string {
+        if (IsNetPlayCommand(c)) return CheckNetPlayCommand(c);
+        if (c.args.size() > 2) return "net takes answer STATUS|fail|hold|release, or probe [info]";
         if (c.args[0] == "probe") {
             if (c.args.size() == 2 && c.args[1] != "info") return "net probe takes nothing or \"info\"";
             return {};
@@ -151,6 +154,7 @@ void RegisterAdsAndNet() {
     };
     netVerb.run = [](HeadlessRunner& runner, engine::World& world, const ScriptCommand& c,
                      std::string& reason) {
+        if (IsNetPlayCommand(c)) return RunNetPlayCommand(runner, world, c, reason);
         if (c.args[0] == "probe") {
             engine::World::Scope scope(world);
             services::GameManager* m = services::GameManager::Instance();

@@ -11,6 +11,7 @@
 #include "app/Dump.h"
 #include "app/MenuDump.h"
 #include "app/MpCommands.h"
+#include "app/NetPlayCommands.h"
 #include "engine/io/AssetDir.h"
 #include "game/AIController.h"
 #include "game/Board.h"
@@ -180,6 +181,8 @@ void RegisterAll() {
                 {"selected", gc->currentPiece ? nlohmann::ordered_json{gc->currentPiece->playerId, gc->currentPiece->id}
                                               : nlohmann::ordered_json(nullptr)}};
         });
+        // Network play: `net host|join|online|start`, `until`, and the "transport" section, after the others.
+        RegisterNetPlayCommands();
     });
 }
 

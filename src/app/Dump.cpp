@@ -68,6 +68,16 @@ std::string DumpWorldLine(engine::World& world, const std::string& path) {
     return DumpWorld(world, path).dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
+nlohmann::ordered_json DumpSection(engine::World& world, const std::string& key) {
+    if (key == "frame") return world.Time().FrameCount();
+    if (key == "time") return std::round(world.Time().Time() * 1e6) / 1e6;
+    if (key == "screen") return {world.Screen().width, world.Screen().height};
+    engine::World::Scope scope(world);
+    for (const auto& [k, section] : Sections())
+        if (k == key) return section(world);
+    return nullptr;
+}
+
 void RegisterDumpSection(const std::string& key, std::function<nlohmann::ordered_json(engine::World&)> section) {
     for (auto& [k, s] : Sections())
         if (k == key) {

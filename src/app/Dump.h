@@ -20,6 +20,9 @@ nlohmann::ordered_json DumpWorld(engine::World& world, const std::string& path =
 // the repair where texts enter is written as U+FFFD instead of ending the run with an exception.
 std::string DumpWorldLine(engine::World& world, const std::string& path = "");
 
+// One top-level key of the dump ("frame", "time", "screen" or a registered section); null if none.
+nlohmann::ordered_json DumpSection(engine::World& world, const std::string& key);
+
 // Adds a top-level section to every dump (for example "game" or "toast"); registered at start-up.
 void RegisterDumpSection(const std::string& key, std::function<nlohmann::ordered_json(engine::World&)> section);
 

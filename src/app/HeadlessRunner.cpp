@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <charconv>
+#include <chrono>
 #include <cstdio>
 #include <cmath>
 #include <istream>
 #include <map>
 #include <ostream>
 #include <sstream>
+#include <thread>
 
 #include "app/Dump.h"
 #include "app/QuickGame.h"
@@ -256,7 +258,19 @@ HeadlessRunner::HeadlessRunner(engine::World& world, float deltaTime, std::ostre
     : mWorld(world), mDeltaTime(deltaTime), mOut(out) {}
 
 void HeadlessRunner::RunFrames(int n) {
-    for (int i = 0; i < n; ++i) mWorld.Step(mDeltaTime, mDeltaTime);
+    for (int i = 0; i < n; ++i) {
+        if (mRealtime) PaceFrame();
+        mWorld.Step(mDeltaTime, mDeltaTime);
+    }
+}
+
+void HeadlessRunner::PaceFrame() {
+    using namespace std::chrono;
+    double now = duration<double>(steady_clock::now().time_since_epoch()).count();
+    // Far behind (a slow frame, or the first one): start again from now rather than rush to catch up.
+    if (mNextFrameAt == 0 || now - mNextFrameAt > 0.25) mNextFrameAt = now;
+    if (mNextFrameAt > now) std::this_thread::sleep_for(duration<double>(mNextFrameAt - now));
+    mNextFrameAt += static_cast<double>(mDeltaTime);
 }
 
 bool HeadlessRunner::Run(const std::vector<ScriptCommand>& commands, std::string& error) {

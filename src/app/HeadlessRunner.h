@@ -67,6 +67,12 @@ public:
     bool Run(const std::vector<ScriptCommand>& commands, std::string& error);
 
     void RunFrames(int n);
+    // Paces frames to the wall clock (one time step per step of real time), for runs that talk to
+    // another process: its time-outs and ours then mean the same seconds. Network commands set it.
+    void SetRealtime(bool on) { mRealtime = on; }
+    bool Realtime() const { return mRealtime; }
+    // A command failed at run time, not for bad input (the programs then exit 1, not 2).
+    void FailRun() { mWriteFailed = true; }
     // True once a command failed because its output (dump, screenshot) could not be written, as
     // opposed to bad input: the programs exit 1 for the one and 2 for the other.
     bool WriteFailed() const { return mWriteFailed; }
@@ -83,6 +89,9 @@ private:
     float mDeltaTime;
     std::ostream& mOut;
     bool mWriteFailed = false;
+    bool mRealtime = false;
+    double mNextFrameAt = 0;  // seconds on the steady clock
+    void PaceFrame();
 };
 
 }  // namespace app

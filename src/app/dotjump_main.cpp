@@ -42,7 +42,7 @@ bool LoadScript(const std::string& scriptFile, std::vector<app::ScriptCommand>& 
     return true;
 }
 
-int RunHeadless(const app::AppOptions& options, const std::string& scriptFile, float dt) {
+int RunHeadless(const app::AppOptions& options, const std::string& scriptFile, float dt, bool realtime) {
     std::vector<app::ScriptCommand> commands;
     if (!LoadScript(scriptFile, commands)) return 2;
     std::string error;
@@ -58,6 +58,7 @@ int RunHeadless(const app::AppOptions& options, const std::string& scriptFile, f
     }
     app::HeadlessRunner runner(*world, dt, std::cout);
     runner.screenshot = platform::sdl::SaveScreenshot;
+    runner.SetRealtime(realtime);
     bool ok = runner.Run(commands, error);
     // As when a window closes: the application hears it is quitting and the choices are kept.
     world->Quit();
@@ -185,6 +186,8 @@ int main(int argc, char** argv) {
     cli.add_flag("--headless", options.headless, "Run without a window or audio device (needs --script or --screenshot)");
     cli.add_option("--screen", screen, "Screen size in pixels, WxH")->capture_default_str();
     cli.add_option("--dpi", options.dpi, "Display density in dots per inch")->check(app::FiniteNumber())->check(CLI::Range(1.0f, 2000.0f))->capture_default_str();
+    bool realtime = false;
+    cli.add_flag("--realtime", realtime, "Headless: pace frames to the wall clock (the network commands of a script imply it)");
     cli.add_option("--dt", dt, "Fixed time step of a headless run, seconds")->check(app::FiniteNumber())->check(CLI::Range(0.0001f, 1.0f));
     cli.add_option("--seed", seed, "Seed of the world's random numbers, 0 to 18446744073709551615");
     cli.add_option("--prefs", prefs, "Preference file to use and keep");
@@ -266,7 +269,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "dotjump: --headless needs --script FILE (or --screenshot FILE)\n");
             return 2;
         }
-        return RunHeadless(options, script, dt);
+        return RunHeadless(options, script, dt, realtime);
     }
     if (!screenshot.empty()) return RunScreenshot(options, screenshot, dt);
     return RunWindow(options, cli.count("--screen") > 0, cli.count("--dpi") > 0, script, dt, frameStats);

@@ -317,6 +317,7 @@ void GameController::StartGame() {
     IgnoreInput = false;
     mMoveEnabled = mAiMoveEnabled = mMustCapturePiece = false;
     mPly = 0;
+    mSeatsLeavingAtTurn.clear();
     mUndoPoints.clear();
     mUndoSliding = false;
     mResultText.clear();
@@ -380,6 +381,13 @@ void GameController::NextPlayer() {
         mMoveEnabled = mAiMoveEnabled = mMustCapturePiece = false;
         currentPlayerId = GetNextPlayer();
         if (currentPlayerId == 0) return;
+        if (auto gone = std::find(mSeatsLeavingAtTurn.begin(), mSeatsLeavingAtTurn.end(), currentPlayerId);
+            gone != mSeatsLeavingAtTurn.end()) {
+            mSeatsLeavingAtTurn.erase(gone);
+            CurrentPlayer()->SetIsPlaying(false);
+            if (EndIfOneSeatLeft()) return;
+            continue;
+        }
         SetTurnText(currentPlayerId);
         Player* p = CurrentPlayer();
         if (p && p->isPlaying() && !p->hasFinished && p->IsAnyMovePossible()) break;
@@ -480,14 +488,7 @@ void GameController::HandlePieceForfeitureDone(Piece& piece) {
     Player* seat = GetPlayer(piece.playerId);
     if (seat && seat->remainingPiecesCount() == 0) {
         seat->hasFinished = true;
-        if (PlayingPlayersCount() < 2) {
-            int left = 0;
-            Board* b = TheBoard();
-            for (int s = 1; b && s <= b->PlayersCount(); ++s)
-                if (Player* p = b->GetPlayer(s); p && p->isPlaying() && !p->hasFinished) left = s;
-            EndGame(left);
-            return;
-        }
+        if (EndIfOneSeatLeft()) return;
     }
     NextPlayer();
 }
@@ -606,8 +607,28 @@ void GameController::MultiplayerForfeiturePiece(int playerId, int pieceId, int) 
 void GameController::MultiplayerPlayerDisconneted(int playerId) {
     Player* seat = GetPlayer(playerId);
     if (!seat) return;
+    mSeatsLeavingAtTurn.erase(std::remove(mSeatsLeavingAtTurn.begin(), mSeatsLeavingAtTurn.end(), playerId),
+                              mSeatsLeavingAtTurn.end());
     seat->SetIsPlaying(false);
+    if (EndIfOneSeatLeft()) return;
     if (playerId == currentPlayerId) NextPlayer();
+}
+
+bool GameController::EndIfOneSeatLeft() {
+    if (gameState != GameState::Running || PlayingPlayersCount() >= 2) return false;
+    // The one seat still in the game has won.
+    int left = 0;
+    Board* b = TheBoard();
+    for (int s = 1; b && s <= b->PlayersCount(); ++s)
+        if (Player* p = b->GetPlayer(s); p && p->isPlaying() && !p->hasFinished) left = s;
+    EndGame(left);
+    return true;
+}
+
+void GameController::MultiplayerPlayerLeavesAtItsTurn(int playerId) {
+    if (gameState != GameState::Running || !GetPlayer(playerId)) return;
+    if (std::find(mSeatsLeavingAtTurn.begin(), mSeatsLeavingAtTurn.end(), playerId) == mSeatsLeavingAtTurn.end())
+        mSeatsLeavingAtTurn.push_back(playerId);
 }
 
 // ---- Board input ----

@@ -146,6 +146,12 @@ public:
     void MultiplayerMovePiece(int playerId, int pieceId, int position);
     void MultiplayerForfeiturePiece(int playerId, int pieceId, int position);
     void MultiplayerPlayerDisconneted(int playerId);
+    // The player of a remote seat left while another seat is to move (or its move is still under
+    // way): the seat stops when its turn next comes. Every device then stops it at the same point
+    // of the game, whenever each one heard of the leave.
+    void MultiplayerPlayerLeavesAtItsTurn(int playerId);
+    // Fewer than two seats still in the game: it ends, won by the one left (if any). True if it ended.
+    bool EndIfOneSeatLeft();
 
     // Board input and highlighting.
     void TouchControls();
@@ -230,6 +236,7 @@ private:
     bool mMoveEnabled = false;
     bool mAiMoveEnabled = false;
     bool mMustCapturePiece = false;
+    std::vector<int> mSeatsLeavingAtTurn;
     int mMandatoryPieceId = 0;
     int mPly = 0;
     int mWinnerSeat = 0;

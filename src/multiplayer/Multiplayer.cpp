@@ -58,7 +58,21 @@ engine::GameObject* DialogChild(engine::GameObject* panel, const char* path) {
 std::string WithoutMarks(std::string text) {
     for (const char* mark : {"<b>", "</b>"})
         for (size_t at; (at = text.find(mark)) != std::string::npos;) text.erase(at, std::char_traits<char>::length(mark));
-    return text;
+    // Names inside the marks arrive escaped; the screen shows them as they were chosen.
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        bool found = false;
+        for (auto [entity, ch] : {std::pair{"&lt;", '<'}, std::pair{"&gt;", '>'}, std::pair{"&amp;", '&'}})
+            if (text.compare(i, std::char_traits<char>::length(entity), entity) == 0) {
+                out += ch;
+                i += std::char_traits<char>::length(entity) - 1;
+                found = true;
+                break;
+            }
+        if (!found) out += text[i];
+    }
+    return out;
 }
 engine::Text* DialogText(engine::GameObject* panel, const char* path) {
     engine::GameObject* o = DialogChild(panel, path);
@@ -316,7 +330,15 @@ void Multiplayer::OnParticipantDisconnected(const std::string& participantId) {
     game::GameController* gc = GC();
     int seat = p->selectedPlayerId;
     if (gc && gc->gameState == game::GameState::Running) {
-        gc->MultiplayerPlayerDisconneted(seat);
+        // Its seat stops at the same point of the game on every device: at once only when it is
+        // its turn and nothing of it is under way; otherwise when its turn next comes. A move of the
+        // leaver that was accepted before it left stands (the server relayed it before it could
+        // tell anyone of the leave), and a device that hears of the leave later, after another
+        // seat's move, must not find the seat's pieces gone from under that move.
+        bool waiting = std::any_of(mPendingMoves.begin(), mPendingMoves.end(),
+                                   [&](const PendingMove& m) { return m.author == participantId; });
+        if (!waiting && !mBoardBusy && seat == gc->currentPlayerId) gc->MultiplayerPlayerDisconneted(seat);
+        else gc->MultiplayerPlayerLeavesAtItsTurn(seat);
     } else if (seat > 0) {
         if (MultiplayerGameSetupUI* ui = SetupUI()) ui->ResetPlayer(seat);
         DisableParticipantsColors();
@@ -353,13 +375,11 @@ void Multiplayer::StartMatch() {
     SetupPanelCall("Chat.SetPanelVisibility", {"true"});
     if (PlayersCount() != 2 || !mMyParticipant) return;
     MultiplayerParticipant* first = mParticipants.empty() ? nullptr : mParticipants.front().get();
-    if (technology != Technology::Online) {
-        bool server = communicationRole == CommunicationRole::Server;
-        mMyParticipant->selectedPlayerId = server ? 1 : 2;
-        if (first) first->selectedPlayerId = server ? 2 : 1;
-    }
-    // Without a seat (an online match, whose participants take seats themselves) there is no
-    // seat colour to set yet.
+    // Two-seat rows have no seat toggle, so the match gives the seats, online too: the host (the
+    // match's creator) seat 1, the one who joined seat 2.
+    bool server = communicationRole == CommunicationRole::Server;
+    mMyParticipant->selectedPlayerId = server ? 1 : 2;
+    if (first) first->selectedPlayerId = server ? 2 : 1;
     if (mMyParticipant->selectedPlayerId > 0) {
         int seat = mMyParticipant->selectedPlayerId;
         int stored = services::Prefs::Load(PREF_PARTICIPANT_COLOR_INDEX, game::GameController::GetPlayerDefaultColorIndex(seat));
@@ -832,7 +852,7 @@ void Multiplayer::ShowDifferentAppVersionPanel(const std::string& name, bool isN
         if (toggle) toggle->SetActive(false);
         if (negative) negative->SetActive(true);
     } else {
-        mAppVersionText = "Player <b>" + name +
+        mAppVersionText = "Player <b>" + EscapeValue(name) +
                           "</b> is using older version of the game, which can cause communication problems. Please be aware "
                           "that because of this, the game may not work properly.";
         if (captionText) captionText->text = "OK";

@@ -349,7 +349,8 @@ void MultiplayerCommunication::HandleTimeout() {
             return;
         }
         std::string list;
-        for (size_t i = 0; i < names.size(); ++i) list += (i ? ", " : "") + names[i];
+        // A peer chooses its own name: escaped, it cannot add marks of its own to the text.
+        for (size_t i = 0; i < names.size(); ++i) list += (i ? ", " : "") + EscapeValue(names[i]);
         text = "There is a connection problem with <b>" + list + "</b>.\nWaiting for response...";
     } else {
         text = "There is a connection problem.\nWaiting for response...";
@@ -415,9 +416,23 @@ void MultiplayerCommunication::ServerMessageForward(const std::string& fromParti
     if (!Connected(from)) return;
     mIsServerForward = true;
     mServerForwardRecipients.clear();
+    // Only clients this server has greeted: one still waiting for its hello takes nothing but the
+    // hello in, and would leave the relay unconfirmed for good. What it missed is in the list of
+    // participants it is sent with its hello.
     for (const auto& p : m->Participants())
-        if (p->status == Status::Connected && p->id != fromParticipantId && !Contains(mServerForwardRecipients, p->id))
+        if (p->status == Status::Connected && p->id != fromParticipantId && Contains(mGreeted, p->id) &&
+            !Contains(mServerForwardRecipients, p->id))
             mServerForwardRecipients.push_back(p->id);
+    if (mServerForwardRecipients.empty()) {
+        // Nobody to relay to yet: the author has its confirmation at once.
+        mIsServerForward = false;
+        if (ConfirmationsOn()) {
+            mFinishedForwardTo = fromParticipantId;
+            mFinishedForwardId = messageId;
+            ConfirmMessage(fromParticipantId, fromParticipantId, messageId);
+        }
+        return;
+    }
     if (ConfirmationsOn()) {
         mServerForwardConfirmed = false;
         mServerForwardMessage = message;
@@ -569,7 +584,7 @@ void MultiplayerCommunication::ProcessReceivedMessage(const std::string& partici
     if (!relayed) {
         if (ConfirmationsOn() && type != MM::TYPE_BYE_MESSAGE) ConfirmMessage(participantId, author, id);
     } else {
-        if (ConfirmationsOn() && (!mLastMessageConfirmed || !mServerForwardConfirmed)) {
+        if (ConfirmationsOn() && (!mLastMessageConfirmed || !mServerForwardConfirmed || QueuedMessageToOne())) {
             for (const Entry& e : mServerMessageQueue)
                 if (e.first == participantId && e.second == message) return;
             if (mServerMessageQueue.size() >= MAX_SERVER_QUEUE) {
@@ -764,8 +779,17 @@ void MultiplayerCommunication::CheckSendMessageQueue() {
     if (Connected(p)) Send(id, t);
 }
 
+bool MultiplayerCommunication::QueuedMessageToOne() const {
+    for (const auto& e : mMessageQueue)
+        if (e.first) return true;
+    return false;
+}
+
 void MultiplayerCommunication::CheckServerMessageQueue() {
-    if (!mServerMessageQueue.empty()) {
+    // A newcomer's welcome (the hello, the participants, the variant and the rules, each to that
+    // one client) goes out whole before anything is relayed: a relay reaching the newcomer between
+    // them would come from an author it does not know yet, or under an id it was never told.
+    if (!mServerMessageQueue.empty() && !QueuedMessageToOne()) {
         Entry e = std::move(mServerMessageQueue.front());
         mServerMessageQueue.pop_front();
         OnMessageReceived(e.first, e.second);

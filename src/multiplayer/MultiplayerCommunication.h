@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -63,6 +64,10 @@ public:
     bool TimeoutRunning() const { return mTimeoutCountdown.Active(); }
     bool PingRunning() const { return mPingCountdown.Active(); }
     bool StepOn() const { return mStepOn; }
+    // Tests that set a server's clients up by hand take them as greeted, as a hello would have.
+    void TakeAsGreeted(const std::string& participantId) {
+        if (std::find(mGreeted.begin(), mGreeted.end(), participantId) == mGreeted.end()) mGreeted.push_back(participantId);
+    }
 
     void Awake() override;
     void Start() override;
@@ -131,6 +136,8 @@ private:
     int mFinishedForwardId = -1;
     // Clients the server already answered with its hello in this match.
     std::vector<std::string> mGreeted;
+    // An own message to one participant waits in the queue (on the server: a newcomer's welcome).
+    bool QueuedMessageToOne() const;
 };
 
 }  // namespace multiplayer

@@ -52,7 +52,11 @@ struct MpDevice {
         m->communicationRole = role;
         ASSERT_TRUE(m->StartMatchSetup());
         m->CreateMyParticipant(me, me);
-        for (const std::string& o : others) m->OnParticipantConnected(o, o);
+        for (const std::string& o : others) {
+            m->OnParticipantConnected(o, o);
+            // A server set up past the hellos has greeted its clients.
+            if (role == MP::CommunicationRole::Server && idChecked) comm->TakeAsGreeted(o);
+        }
         m->MyIdChecked = idChecked;
         Sent();
         Errors();

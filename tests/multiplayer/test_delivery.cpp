@@ -304,18 +304,57 @@ TEST_F(Mends, ServerAnswersAHelloOnce) {
     EXPECT_EQ(SentTexts(), std::vector<std::string>{Confirmation(0, "a")});
 }
 
-// An online two-seat match gives no seats, so there is no colour to set and nothing to report.
-TEST_F(Mends, OnlineTwoSeatStartReportsNothing) {
-    Match(MP::Technology::Online, MP::CommunicationRole::Server, "me", {"p"});
+// Two-seat rows have no seat toggle: online, as on a LAN, the creator sits at seat 1 and the one
+// who joined at seat 2, so the match can start; nothing is reported.
+TEST_F(Mends, OnlineTwoSeatMatchGivesTheSeats) {
+    for (auto role : {MP::CommunicationRole::Server, MP::CommunicationRole::Client}) {
+        MpDevice d;
+        d.Init();
+        d.Match(MP::Technology::Online, role, "me", {"p"});
+        bool creator = role == MP::CommunicationRole::Server;
+        {
+            auto s = d.Scope();
+            if (creator) d.m->OnChangeGameVariant(1);
+            else d.m->StartMatch();
+        }
+        EXPECT_EQ(d.m->state, MP::State::Connected);
+        EXPECT_EQ(d.m->MyParticipant()->selectedPlayerId, creator ? 1 : 2);
+        EXPECT_EQ(d.m->Participants()[0]->selectedPlayerId, creator ? 2 : 1);
+        EXPECT_TRUE(d.ErrorTexts().empty());
+        auto sent = d.SentTexts();
+        ASSERT_GE(sent.size(), 1u);
+        if (creator) {
+            EXPECT_EQ(sent[0], "<m><_i>1</_i><_t>33</_t><gv>1</gv></m>");
+        }
+        // Ready on both sides starts the game.
+        {
+            auto s = d.Scope();
+            d.m->SetMyParticipantReadyToPlay();
+        }
+        d.Receive("p", Msg({{"_i", "1"}, {"_t", "6"}, {"pi", "p"}}));
+        EXPECT_EQ(d.gc->gameState, game::GameState::Running);
+    }
+}
+
+// A peer's chosen name cannot carry marks into the connection-problem or version dialogs.
+TEST_F(Mends, PeerNamesInDialogsAreEscaped) {
+    Match(MP::Technology::Wifi, MP::CommunicationRole::Server, "srv", {"a"});
+    const std::string name = "<b>boss</b> & <i>co";
     {
         auto s = Scope();
-        m->OnChangeGameVariant(1);
+        m->SetParticipantName("a", name);
+        m->MovePiece(1, 1, 3);
     }
-    EXPECT_EQ(m->state, MP::State::Connected);
-    EXPECT_TRUE(ErrorTexts().empty());
-    auto sent = SentTexts();
-    ASSERT_GE(sent.size(), 1u);
-    EXPECT_EQ(sent[0], "<m><_i>1</_i><_t>33</_t><gv>1</gv></m>");
+    Frames(52);
+    EXPECT_EQ(m->ConnectionProblemText(),
+              "There is a connection problem with <b>&lt;b&gt;boss&lt;/b&gt; &amp; &lt;i&gt;co</b>.\nWaiting for response...");
+    {
+        auto s = Scope();
+        auto* shown = m->connectionProblemPanel->FindPath("Dialog/Text")->GetComponent<engine::Text>();
+        EXPECT_EQ(shown->text, "There is a connection problem with " + name + ".\nWaiting for response...");
+        m->ShowDifferentAppVersionPanel(name, false);
+    }
+    EXPECT_EQ(m->AppVersionText().rfind("Player <b>&lt;b&gt;boss&lt;/b&gt; &amp; &lt;i&gt;co</b> is using", 0), 0u);
 }
 
 }  // namespace

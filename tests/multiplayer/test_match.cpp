@@ -316,11 +316,51 @@ TEST(LostParticipant, TheGameGoesOnWithoutItsSeat) {
         const auto* c = h.Match(i).GetParticipant("dev-C");
         ASSERT_NE(c, nullptr);
         EXPECT_EQ(c->status, multiplayer::MultiplayerParticipant::Status::Disconnected);
-        EXPECT_FALSE(h.Board(i).GetPlayer(3)->isPlaying());
     }
     ASSERT_TRUE(h.PlayToEnd(200000));
     EXPECT_EQ(h.Picture(1), h.Picture(0));
+    // It stopped when its turn came, on both at the same point.
+    for (size_t i = 0; i < 2; ++i) EXPECT_FALSE(h.Board(i).GetPlayer(3)->isPlaying());
     EXPECT_EQ(h.Match(0).state, MP::State::Connected);
+}
+
+}  // namespace
+
+namespace {
+
+// A client lost while the others keep moving, on a network that holds deliveries back: the server
+// hears of the loss at once, the other client only through the server and later, perhaps after a
+// move against the lost seat's pieces. Both must stop the seat at the same point and end the same.
+TEST(LostParticipant, MidMoveLossEndsTheSameEverywhere) {
+    using MP = multiplayer::Multiplayer;
+    for (int lossAfter : {5, 11, 17, 23, 29}) {
+        MatchHarness h(3, MP::Technology::Wifi, 300 + static_cast<uint64_t>(lossAfter), {0, 0, 4});
+        h.SetUp(13);
+        h.TakeSeats();
+        h.AllReady();
+        ASSERT_TRUE(h.RunUntil([&] { return h.Game(2).gameState == game::GameState::Running; }, 500));
+        int moves = 0;
+        for (int n = 0; n < 4000 && moves < lossAfter; ++n) {
+            for (size_t i = 0; i < 3; ++i) moves += h.MoveIfMyTurn(i);
+            h.Step();
+        }
+        // No settling: whatever is on the way stays on the way. The leave may end the game at once.
+        int endedBefore[2] = {h.devices[0].ended, h.devices[1].ended};
+        h.net.Unlink("dev-A", "dev-C");
+        h.On(0, [&] { h.Match(0).OnParticipantDisconnected("dev-C"); });
+        h.devices.pop_back();
+        bool ended = h.RunUntil(
+            [&] {
+                for (size_t i = 0; i < 2; ++i) h.MoveIfMyTurn(i);
+                return h.devices[0].ended > endedBefore[0] && h.devices[1].ended > endedBefore[1] && h.Quiet();
+            },
+            200000);
+        for (size_t i = 0; i < 2 && !ended; ++i)
+            h.On(i, [&] { ADD_FAILURE() << "lost after " << lossAfter << ", " << h.devices[i].id << ":\n" << h.Picture(i); });
+        ASSERT_TRUE(ended);
+        EXPECT_EQ(h.Picture(1), h.Picture(0)) << "lost after " << lossAfter << " moves";
+        for (size_t i = 0; i < 2; ++i) EXPECT_EQ(h.Reports(i, "move-not-allowed"), 0u) << lossAfter;
+    }
 }
 
 }  // namespace
