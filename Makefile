@@ -16,8 +16,9 @@ build: deps
 	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
+# Flags go in ARGS, e.g. make run ARGS="--lan-host" or make run ARGS="--online-join K7QX2M".
 run: build
-	$(BUILD_DIR)/bin/dotjump
+	$(BUILD_DIR)/bin/dotjump $(ARGS)
 
 test: build
 	@ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)

@@ -171,6 +171,7 @@ void RegisterAll() {
         });
         // Network play: `net host|join|online|start`, `until`, and the "transport" section, after the others.
         RegisterNetPlayCommands();
+        RegisterNetPlayDumpSection();
     });
 }
 

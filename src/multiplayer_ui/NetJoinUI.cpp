@@ -105,14 +105,20 @@ void NetJoinUI::LayOut() {
     if (!panel) return;
     engine::World::Scope scope(GetWorld());
     bool lan = mMedium == Medium::Lan;
+    // Side by side in landscape, the field and its button narrower.
+    bool besides = lan && !parts::Portrait();
+    parts::Place(panel, "Entry/AddressInputField", besides ? engine::Vector2{-110, 55} : engine::Vector2{-130, 55},
+                 besides ? engine::Vector2{560, 110} : engine::Vector2{640, 110});
+    parts::Place(panel, "Entry/JoinButton", besides ? engine::Vector2{300, 55} : engine::Vector2{330, 55},
+                 besides ? engine::Vector2{200, 110} : engine::Vector2{240, 110});
     if (parts::Portrait()) {
         parts::Place(panel, "Found", {0, 420}, {900, 540});
         parts::Place(panel, "Entry", lan ? engine::Vector2{0, -60} : engine::Vector2{0, 300}, {900, 280});
         parts::Place(panel, "Status", lan ? engine::Vector2{0, -330} : engine::Vector2{0, 20}, {900, 200});
     } else if (lan) {
-        parts::Place(panel, "Found", {-470, 0}, {860, 540});
-        parts::Place(panel, "Entry", {470, 110}, {860, 280});
-        parts::Place(panel, "Status", {470, -160}, {860, 200});
+        parts::Place(panel, "Found", {-440, 0}, {820, 540});
+        parts::Place(panel, "Entry", {440, 110}, {820, 280});
+        parts::Place(panel, "Status", {440, -160}, {820, 200});
     } else {
         parts::Place(panel, "Entry", {0, 120}, {900, 280});
         parts::Place(panel, "Status", {0, -170}, {1200, 200});
@@ -152,7 +158,10 @@ void NetJoinUI::Update() {
         return;
     }
     if (mDiscovery.Running()) mDiscovery.Poll();
-    Refresh();
+}
+
+void NetJoinUI::LateUpdate() {
+    if (panel && panel->ActiveInHierarchy()) Refresh();
 }
 
 void NetJoinUI::Refresh() {

@@ -152,7 +152,10 @@ void NetLobbyUI::Update() {
         ui::GameVariantUI* variants = ui::GameVariantUI::Instance();
         if (!variants || !variants->panel || !variants->panel->ActiveInHierarchy()) StopChoosing();
     }
-    Refresh();
+}
+
+void NetLobbyUI::LateUpdate() {
+    if (panel && panel->ActiveInHierarchy()) Refresh();
 }
 
 void NetLobbyUI::Refresh() {

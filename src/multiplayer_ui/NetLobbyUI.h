@@ -46,6 +46,8 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void Update() override;
+    // The texts, once the session has taken in this frame's news.
+    void LateUpdate() override;
 
 private:
     void Refresh();
