@@ -5,7 +5,7 @@ FUZZ_DIR     ?= build-fuzz
 JOBS         ?= $(shell nproc 2>/dev/null || echo 2)
 CMAKE_FLAGS  ?=
 
-.PHONY: all deps build run test bench clean test-sanitize install fuzz
+.PHONY: all deps build run test bench clean test-sanitize install fuzz screenshots
 
 all: build
 
@@ -22,6 +22,12 @@ run: build
 
 test: build
 	@ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+
+# Every picture of docs/screenshots/: the boards, the menus and dialogs, network play's screens.
+screenshots: build
+	@scripts/make-screenshots
+	@scripts/make-menu-screenshots
+	@scripts/make-net-screenshots
 
 bench: build
 	$(BUILD_DIR)/bin/dotjump-bench

@@ -107,9 +107,9 @@ void NetJoinUI::LayOut() {
     bool lan = mMedium == Medium::Lan;
     // Side by side in landscape, the field and its button narrower.
     bool besides = lan && !parts::Portrait();
-    parts::Place(panel, "Entry/AddressInputField", besides ? engine::Vector2{-110, 55} : engine::Vector2{-130, 55},
+    parts::Place(panel, "Entry/AddressInputField", besides ? engine::Vector2{-110, 0} : engine::Vector2{-130, 0},
                  besides ? engine::Vector2{560, 110} : engine::Vector2{640, 110});
-    parts::Place(panel, "Entry/JoinButton", besides ? engine::Vector2{300, 55} : engine::Vector2{330, 55},
+    parts::Place(panel, "Entry/JoinButton", besides ? engine::Vector2{300, 0} : engine::Vector2{330, 0},
                  besides ? engine::Vector2{200, 110} : engine::Vector2{240, 110});
     if (parts::Portrait()) {
         parts::Place(panel, "Found", {0, 420}, {900, 540});

@@ -93,13 +93,13 @@ void NetLobbyUI::LayOut() {
     float inset = ui::BannerInset();
     if (parts::Portrait()) {
         parts::Place(panel, "JoinInfo", {0, 500}, {900, 420});
-        parts::Place(panel, "Players", {0, 40}, {900, 360});
-        parts::Place(panel, "Status", {0, -250}, {900, 110});
+        parts::Place(panel, "Players", {0, 60}, {900, 360});
+        parts::Place(panel, "Status", {0, -200}, {900, 110});
         parts::Place(panel, "StartButton", {0, 120 + inset}, {820, 160});
     } else {
         parts::Place(panel, "JoinInfo", {-450, 60}, {860, 420});
         parts::Place(panel, "Players", {450, 90}, {860, 360});
-        parts::Place(panel, "Status", {450, -170}, {860, 110});
+        parts::Place(panel, "Status", {450, -170}, {780, 110});
         parts::Place(panel, "StartButton", {0, 40 + inset}, {720, 150});
     }
 }
