@@ -4,14 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
 #include "game/GameController.h"
+#include "multiplayer/MqttBroker.h"
 #include "multiplayer/Multiplayer.h"
 #include "multiplayer/net/LanTransport.h"
 #include "multiplayer/net/NetSession.h"
@@ -397,21 +394,10 @@ TEST_F(Screens, EveryScreenFitsInBothOrientations) {
     }
 }
 
-int FreeUdpPort() {
-    int s = ::socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-    ::close(s);
-    return ntohs(a.sin_port);
-}
 
 // Discovery on loopback: a real host answers, its row names it, and a click on the row joins it.
 TEST_F(Screens, AGameFoundOnTheNetworkIsJoinedByAClick) {
-    int discovery = FreeUdpPort();
+    int discovery = MqttBroker::FreePort();  // free for TCP now, so almost surely for UDP
     multiplayer::LanOptions o;
     o.port = 0;
     o.discoveryPort = discovery;
@@ -441,6 +427,35 @@ TEST_F(Screens, AGameFoundOnTheNetworkIsJoinedByAClick) {
     }
     EXPECT_EQ(Session()->phase(), NetSession::Phase::Open);
     host.Close();
+}
+
+}  // namespace
+
+namespace {
+
+TEST(NetWords, NamesKeepWhatOthersCanReadAndNoMore) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"  Ann  ", "Ann"},
+        {"An\tn\r\n", "Ann"},
+        {"Zoë \xC2\x85", "Zoë"},                                   // a C1 control goes
+        {"\xFF\xFE" "Bob", "Bob"},                                  // stray bytes go
+        {"Ünïcødé names are kept whole", "Ünïcødé names are kept w"},  // 24 characters, not bytes
+        {"\xE2\x82", ""},                                           // a character cut short
+        {"   ", ""},
+    };
+    for (const auto& [typed, kept] : cases) EXPECT_EQ(multiplayer_ui::CleanName(typed), kept) << typed;
+}
+
+TEST(NetWords, CodesAndAddressesReadAsPlayersTypeThem) {
+    EXPECT_EQ(multiplayer_ui::GroupedCode("K7QX2M"), "K7Q X2M");
+    EXPECT_EQ(multiplayer_ui::GroupedCode("ABC"), "ABC");
+    EXPECT_EQ(multiplayer_ui::AddressWithPort("192.168.1.20", 41952), "192.168.1.20:41952");
+    EXPECT_EQ(multiplayer_ui::AddressWithPort("fd00::2", 41952), "[fd00::2]:41952");
+    for (const std::string& a : multiplayer_ui::LocalAddresses()) {
+        EXPECT_NE(a, "127.0.0.1");
+        EXPECT_NE(a, "::1");
+        EXPECT_NE(a.rfind("fe80", 0), 0u) << a;
+    }
 }
 
 }  // namespace
