@@ -67,7 +67,7 @@ void NetJoinUI::Show(Medium medium, const std::string& target) {
     mNote.clear();
     if (!panel) return;
     bool lan = medium == Medium::Lan;
-    parts::SetText(panel, "Header", lan ? "Join a game" : "Join an online match");
+    parts::SetText(panel, "Header", lan ? "Join a game" : "Join with a code");
     parts::SetText(panel, "Entry/Label", lan ? "Or type the host's address:" : "Type the code you were given:");
     parts::SetText(panel, "Entry/AddressInputField/Placeholder", lan ? "192.168.1.20:41952" : "K7QX2M");
     parts::SetText(panel, "Entry/Note",
@@ -187,7 +187,7 @@ void NetJoinUI::Refresh() {
     if (engine::GameObject* empty = panel->FindPath("Found/Empty")) {
         bool none = labels.empty();
         if (empty->ActiveSelf() != none) empty->SetActive(none);
-        parts::SetText(panel, "Found/Empty", mDiscovery.Running() ? "Looking for games…" : "Not looking: type the address below.");
+        parts::SetText(panel, "Found/Empty", mDiscovery.Running() ? "Looking for games…" : "Not looking for games: type the host's address.");
     }
     if (mField && mField->IsInteractable() == busy) mField->SetInteractable(!busy);
     parts::SetUsable(panel, "Entry/JoinButton", !busy);

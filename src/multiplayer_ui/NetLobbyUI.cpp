@@ -198,7 +198,7 @@ void NetLobbyUI::Refresh() {
                 status = "Waiting for players to join…";
             } else {
                 status = std::to_string(peers.size()) + (peers.size() == 1 ? " player" : " players") +
-                         " joined. Start when everybody is in.";
+                         " joined. Start when all are in.";
                 usable = true;
             }
             break;

@@ -120,6 +120,20 @@ TEST_F(Screens, TheNameIsAskedTheFirstTimeOnlyAndKeptCleaned) {
     EXPECT_EQ(prefs->GetString(MP::PREF_MY_PARTICIPANT_NAME), "Ann");
 }
 
+// A finger does what the mouse does: a tap on Wi-Fi, then on Host.
+TEST_F(Screens, TapsOpenTheScreensAsClicksDo) {
+    Start();
+    for (const char* path : {"MainMenuPanel/Menu/Multiplayer/WifiButton", "NetChoicePanel/HostButton"}) {
+        engine::Vector2 c = At(path)->GetComponent<engine::RectTransform>()->ScreenRect().Center();
+        world->GetInput().QueueTouch(0, c);
+        Step();
+        world->GetInput().QueueTouchEnd(0, c);
+        Step();
+    }
+    EXPECT_EQ(MainPanel(), "NetHostPanel");
+    EXPECT_TRUE(Net().Called("host"));
+}
+
 TEST_F(Screens, BackOnTheFirstNameLeavesNothingBehind) {
     Start("");
     Click("MainMenuPanel/Menu/Multiplayer/WifiButton");
