@@ -169,10 +169,15 @@ void NetLobbyUI::Refresh() {
     const std::vector<NetSession::Peer> none;
     const auto& peers = s && phase == NetSession::Phase::Open ? s->peers() : none;
     switch (phase) {
-        case NetSession::Phase::Idle:
         case NetSession::Phase::Opening:
             value = "…";
             status = lan ? "Opening the game to this network…" : "Creating the match…";
+            break;
+        case NetSession::Phase::Idle:
+            // The session ended by itself (the match was left from one of its dialogs).
+            value = "—";
+            status = lan ? "This game was closed." : "This match was closed.";
+            usable = true;
             break;
         case NetSession::Phase::Failed:
             value = "—";
@@ -207,8 +212,9 @@ void NetLobbyUI::Refresh() {
     parts::SetText(panel, "JoinInfo/Value", value);
     parts::SetText(panel, "Status", status);
     parts::SetColor(panel, "Status", statusColor);
-    parts::SetText(panel, "StartButton/Text", phase == NetSession::Phase::Failed ? "Try again" : "Start");
-    parts::SetText(panel, "StartButton/Hint", phase == NetSession::Phase::Failed ? "host the game again" : "choose the board next");
+    bool again = phase == NetSession::Phase::Failed || phase == NetSession::Phase::Idle;
+    parts::SetText(panel, "StartButton/Text", again ? "Try again" : "Start");
+    parts::SetText(panel, "StartButton/Hint", again ? (lan ? "host the game again" : "create a new match") : "choose the board next");
     parts::SetUsable(panel, "StartButton", usable);
     std::vector<std::string> rows{"You (" + NetPlayUI::KeptName() + ")"};
     for (size_t i = 0; i < peers.size(); ++i) {

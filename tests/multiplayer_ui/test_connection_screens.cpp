@@ -310,6 +310,26 @@ TEST_F(Screens, AHostLostWhileWaitingIsToldOnTheJoinScreen) {
     EXPECT_TRUE(Joining().JoinUsable());
 }
 
+// The match left from one of its own dialogs (the connection problem's Leave): the lobby stays,
+// says the game was closed, and hosts again on request.
+TEST_F(Screens, AMatchLeftFromItsDialogLeavesTheLobbyClosedAndReady) {
+    Start();
+    OpenLobby("WifiButton", {{"p1", "Bob"}});
+    {
+        auto s = Scope();
+        Match()->LeaveMatch();
+    }
+    Step(5);
+    EXPECT_EQ(MainPanel(), "NetHostPanel");
+    EXPECT_EQ(Session()->phase(), NetSession::Phase::Idle);
+    EXPECT_EQ(Lobby().StatusText(), "This game was closed.");
+    EXPECT_TRUE(Lobby().StartUsable());
+    size_t sessions = nets.size();
+    Click("NetHostPanel/StartButton");
+    EXPECT_EQ(nets.size(), sessions + 1);
+    EXPECT_EQ(Session()->phase(), NetSession::Phase::Opening);
+}
+
 TEST_F(Screens, AFailedHostingIsSaidAndTriedAgain) {
     Start();
     Click("MainMenuPanel/Menu/Multiplayer/WifiButton");
