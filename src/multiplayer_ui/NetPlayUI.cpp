@@ -28,13 +28,13 @@ const int ORIENTATION_LISTENER = 0;
 struct ChoiceWords {
     const char *header, *hint, *host, *hostHint, *join, *joinHint;
 };
-const ChoiceWords WIFI_WORDS{"Play on this network",
+const ChoiceWords WIFI_WORDS{"Wi-Fi",
                              "One computer hosts the game; the others on the same network join it.",
                              "Host a game",
                              "the others join this computer",
                              "Join a game",
                              "play in a game hosted nearby"};
-const ChoiceWords ONLINE_WORDS{"Play online",
+const ChoiceWords ONLINE_WORDS{"Online",
                                "One player creates a match and gives its code to the others, wherever they are.",
                                "Create a match",
                                "get a code to give the others",
@@ -97,8 +97,10 @@ void NetPlayUI::ShowChoice(Medium medium) {
 }
 
 void NetPlayUI::LayOut() {
-    if (!choicePanel) return;
     engine::World::Scope scope(GetWorld());
+    // The name form clear of the header on a short landscape screen.
+    parts::Place(namePanel, "Form", {0, parts::Portrait() ? 60.0f : -20.0f}, {900, 620});
+    if (!choicePanel) return;
     if (parts::Portrait()) {
         parts::Place(choicePanel, "HostButton", {0, 170}, {820, 240});
         parts::Place(choicePanel, "JoinButton", {0, -130}, {820, 240});
@@ -120,6 +122,7 @@ void NetPlayUI::AskName(std::function<void()> then, bool changing) {
     parts::SetText(namePanel, "Form/Note", "");
     if (auto* field = namePanel->FindPath("Form/NameInputField"))
         if (auto* input = field->GetComponent<engine::InputField>()) input->SetTextWithoutNotify(KeptName());
+    LayOut();
     parts::ShowMain(namePanel);
 }
 

@@ -370,7 +370,8 @@ TEST_F(Screens, TheCommandLineOpensTheScreensStraightAway) {
     EXPECT_TRUE(Net().Called("host"));
 }
 
-// Both orientations: every control of the four screens lies on the screen and none covers another.
+// Both orientations: every control of the four screens lies on the screen, can be seen and hit, and
+// none covers another.
 TEST_F(Screens, EveryScreenFitsInBothOrientations) {
     for (engine::ScreenInfo screen : {engine::ScreenInfo{1080, 1920, 420}, engine::ScreenInfo{1920, 1080, 420},
                                       engine::ScreenInfo{540, 960, 420}, engine::ScreenInfo{960, 540, 420}}) {
@@ -415,6 +416,8 @@ TEST_F(Screens, EveryScreenFitsInBothOrientations) {
             EXPECT_GE(controls.size(), 2u) << sc.panel;
             for (size_t i = 0; i < controls.size(); ++i) {
                 const engine::Rect& r = controls[i].second;
+                // Big enough to see and to hit with a finger.
+                EXPECT_TRUE(r.width >= 40 && r.height >= 40) << controls[i].first << " is " << r.width << "x" << r.height;
                 EXPECT_TRUE(r.x >= whole.x && r.y >= whole.y && r.x + r.width <= whole.width && r.y + r.height <= whole.height)
                     << controls[i].first << " leaves the " << screen.width << "x" << screen.height << " screen";
                 for (size_t j = i + 1; j < controls.size(); ++j) {
