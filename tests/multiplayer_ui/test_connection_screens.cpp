@@ -134,6 +134,26 @@ TEST_F(Screens, TapsOpenTheScreensAsClicksDo) {
     EXPECT_TRUE(Net().Called("host"));
 }
 
+// The focus keys alone: Tab to a button, Return presses it, Escape goes back.
+TEST_F(Screens, TheFocusKeysWalkTheScreens) {
+    Start();
+    auto press = [&](const std::string& name) {
+        for (int i = 0; i < 12 && Focused() != name; ++i) Key(engine::NavKey::Tab);
+        ASSERT_EQ(Focused(), name);
+        Key(engine::NavKey::Return);
+    };
+    press("WifiButton");
+    EXPECT_EQ(MainPanel(), "NetChoicePanel");
+    press("JoinButton");
+    EXPECT_EQ(MainPanel(), "NetJoinPanel");
+    Back();
+    press("HostButton");
+    EXPECT_EQ(MainPanel(), "NetHostPanel");
+    Back();
+    Back();
+    EXPECT_EQ(MainPanel(), "MainMenuPanel");
+}
+
 TEST_F(Screens, BackOnTheFirstNameLeavesNothingBehind) {
     Start("");
     Click("MainMenuPanel/Menu/Multiplayer/WifiButton");
