@@ -172,10 +172,16 @@ bool NetPlayUI::Back() {
     if (!shown) return false;
     if (shown == namePanel) {
         mAfterName = nullptr;
-        if (mChangingName && !KeptName().empty()) ShowChoice(mMedium);
-        else if (ui::MainMenuUI* menu = ui::MainMenuUI::Instance()) menu->Show();
+        if (mChangingName && !KeptName().empty()) {
+            ShowChoice(mMedium);
+        } else if (ui::MainMenuUI* menu = ui::MainMenuUI::Instance()) {
+            menu->Show();
+            mLastPanel = nullptr;
+        }
     } else if (shown == choicePanel) {
         if (ui::MainMenuUI* menu = ui::MainMenuUI::Instance()) menu->Show();
+        // The player chose the menu: a clearing that ends in this frame must not bring them back.
+        mLastPanel = nullptr;
     } else {
         // The host or join screen: the session is left (goodbye, the match left and cleared) and
         // the player is back at the choice of hosting or joining.

@@ -237,6 +237,17 @@ TEST_F(Screens, BackLeavesTheSessionAndStaysAtTheChoice) {
     EXPECT_EQ(Match()->state, MP::State::StandBy);
     Back();
     EXPECT_EQ(MainPanel(), "MainMenuPanel");
+
+    // Back twice in a row, the second in the frame the clearing ends: the main menu stays.
+    Click("MainMenuPanel/Menu/Multiplayer/WifiButton");
+    Click("NetChoicePanel/HostButton");
+    Event({Kind::Ready, "", "", "port 41952"});
+    Back();
+    Step();
+    Back();
+    Step(4);
+    EXPECT_EQ(MainPanel(), "MainMenuPanel");
+    EXPECT_EQ(Match()->state, MP::State::StandBy);
 }
 
 TEST_F(Screens, OnlineCreateShowsTheCodeLargeAndJoiningTakesATypedCode) {
