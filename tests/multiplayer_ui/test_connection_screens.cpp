@@ -7,6 +7,9 @@
 
 #include "engine/ui/InputField.h"
 #include "engine/ui/Text.h"
+#include <chrono>
+#include <thread>
+
 #include "game/GameController.h"
 #include "multiplayer/MqttBroker.h"
 #include "multiplayer/Multiplayer.h"
@@ -60,7 +63,7 @@ struct Screens : MenuFixture {
             settings);
         auto s = Scope();
         NetPlayUI::Instance()->makeTransport = [this](NetPlayUI::Medium m) -> std::shared_ptr<multiplayer::NetTransport> {
-            if (realNetwork) return m == NetPlayUI::Medium::Lan ? multiplayer::MakeLanTransport() : nullptr;
+            if (realNetwork) return m == NetPlayUI::Medium::Lan ? multiplayer::MakeLanTransport() : multiplayer::MakeOnlineTransport();
             nets.push_back(std::make_shared<FakeNet>());
             return nets.back();
         };
@@ -79,12 +82,13 @@ struct Screens : MenuFixture {
         world->GetInput().QueueText(text);
         Step();
     }
-    // The host's lobby, open, with the peers given joined.
+    // The host's lobby, open, with the peers given joined (no `ready`: left to a real network).
     void OpenLobby(const std::string& button, const std::vector<std::pair<std::string, std::string>>& peers,
                    const std::string& ready = "port 41952") {
         Click("MainMenuPanel/Menu/Multiplayer/" + button);
         Click("NetChoicePanel/HostButton");
         ASSERT_EQ(MainPanel(), "NetHostPanel");
+        if (ready.empty()) return;  // a real network says when it is ready
         Event({Kind::Ready, "", "", ready});
         for (const auto& [id, name] : peers) Event({Kind::Joined, id, name, ""});
     }
@@ -495,6 +499,67 @@ TEST_F(Screens, AGameFoundOnTheNetworkIsJoinedByAClick) {
     }
     EXPECT_EQ(Session()->phase(), NetSession::Phase::Open);
     host.Close();
+}
+
+// Two computers online through a real Mosquitto broker on 127.0.0.1: Ann creates a match by the
+// screens, Bob joins with the code her lobby shows, each sees the other's name, and Ann's start
+// takes both to the seat setup.
+TEST_F(Screens, AnOnlineMatchIsCreatedAndJoinedByItsCode) {
+    if (!MqttBroker::Available()) GTEST_SKIP() << MqttBroker::BINARY << " is missing";
+    MqttBroker broker;
+    ASSERT_TRUE(broker.Start());
+    std::vector<std::string> settings{"mqtt_host=127.0.0.1", "mqtt_port=" + std::to_string(broker.Port())};
+    Start("Ann", settings);
+    realNetwork = true;
+    // Bob's computer: a second world of the same game.
+    app::AppOptions o;
+    o.headless = true;
+    o.settingOverrides = settings;
+    engine::WorldServices services;
+    services.prefs = std::make_shared<engine::PreferenceStore>(std::filesystem::path());
+    services.prefs->SetString(MP::PREF_MY_PARTICIPANT_NAME, "Bob");
+    std::string error;
+    std::unique_ptr<engine::World> bob = app::CreateAppWorld(o, services, error);
+    ASSERT_TRUE(bob) << error;
+    // Both computers run their frames until `done`, on the wall clock, for at most 15 seconds.
+    auto until = [&](const std::function<bool()>& done) {
+        for (int i = 0; i < 1500 && !done(); ++i) {
+            Step();
+            bob->Step(DT);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return done();
+    };
+    bob->Step(DT);
+
+    OpenLobby("OnlineGameButton", {}, "");
+    ASSERT_TRUE(until([&] { return Session()->phase() == NetSession::Phase::Open; })) << Session()->error();
+    std::string code = Session()->status();
+    ASSERT_EQ(Lobby().JoinLines(), std::vector<std::string>{multiplayer_ui::GroupedCode(code)});
+    {
+        engine::World::Scope scope(*bob);
+        bob->GetInstance<NetPlayUI>()->ShowOnline();
+        bob->GetInstance<NetPlayUI>()->Join();
+        bob->GetInstance<NetJoinUI>()->Show(NetPlayUI::Medium::Online, code);
+    }
+    NetJoinUI& bobJoin = *bob->GetInstance<NetJoinUI>();
+    ASSERT_TRUE(until([&] { return Lobby().PlayerRows().size() == 2 && bobJoin.StatusText().find("Ann") != std::string::npos; }))
+        << bobJoin.StatusText();
+    EXPECT_EQ(Lobby().PlayerRows(), (std::vector<std::string>{"You (Ann)", "Bob"}));
+    EXPECT_EQ(bobJoin.StatusText(), "Joined the match with Ann. Waiting for its creator to start it…");
+
+    Click("NetHostPanel/StartButton");
+    Click("GameVariantsPanel/Main/VariantsPortrait/Variant1");
+    MP* bobMatch = bob->GetInstance<MP>();
+    ASSERT_TRUE(until([&] { return Match()->state == MP::State::Connected && bobMatch->state == MP::State::Connected; }));
+    EXPECT_EQ(MainPanel(), "MultiplayerGameSetupPanel");
+    EXPECT_EQ(bob->GetInstance<ui::UIController>()->ActivePanel()->Name(), "MultiplayerGameSetupPanel");
+    EXPECT_EQ(Match()->MyParticipant()->selectedPlayerId, 1);
+    EXPECT_EQ(bobMatch->MyParticipant()->selectedPlayerId, 2);
+    {
+        engine::World::Scope scope(*bob);
+        bob->Quit();
+    }
 }
 
 }  // namespace
