@@ -94,6 +94,36 @@ struct Screens : MenuFixture {
     }
 };
 
+// Every name the three screens look up is in the scene, with the widget they expect of it.
+TEST_F(Screens, TheSceneHoldsEveryWidgetTheScreensLookUp) {
+    Start();
+    const char* texts[] = {"NetNamePanel/Form/Note", "NetChoicePanel/Header", "NetChoicePanel/Hint",
+                           "NetChoicePanel/HostButton/Text", "NetChoicePanel/HostButton/Hint", "NetChoicePanel/JoinButton/Text",
+                           "NetChoicePanel/JoinButton/Hint", "NetChoicePanel/NameButton/Text", "NetHostPanel/Header",
+                           "NetHostPanel/JoinInfo/Label", "NetHostPanel/JoinInfo/Value", "NetHostPanel/JoinInfo/Note",
+                           "NetHostPanel/Players/Row0", "NetHostPanel/Players/Row3", "NetHostPanel/Status",
+                           "NetHostPanel/StartButton/Text", "NetHostPanel/StartButton/Hint", "NetJoinPanel/Header",
+                           "NetJoinPanel/Found/Host0/Text", "NetJoinPanel/Found/Host3/Text", "NetJoinPanel/Found/Empty",
+                           "NetJoinPanel/Entry/Label", "NetJoinPanel/Entry/Note", "NetJoinPanel/Entry/AddressInputField/Placeholder",
+                           "NetJoinPanel/Status", "MainMenuPanel/Menu/Multiplayer/BluetoothButton/Note"};
+    for (const char* path : texts) {
+        engine::GameObject* o = At(path);
+        EXPECT_TRUE(o && o->GetComponent<engine::Text>()) << path;
+    }
+    const char* buttons[] = {"NetNamePanel/Form/ContinueButton", "NetNamePanel/BackButton", "NetChoicePanel/HostButton",
+                             "NetChoicePanel/JoinButton", "NetChoicePanel/NameButton", "NetChoicePanel/BackButton",
+                             "NetHostPanel/StartButton", "NetHostPanel/BackButton", "NetJoinPanel/Found/Host0",
+                             "NetJoinPanel/Found/Host3", "NetJoinPanel/Entry/JoinButton", "NetJoinPanel/BackButton"};
+    for (const char* path : buttons) {
+        engine::GameObject* o = At(path);
+        EXPECT_TRUE(o && o->GetComponent<engine::Button>()) << path;
+    }
+    for (const char* path : {"NetNamePanel/Form/NameInputField", "NetJoinPanel/Entry/AddressInputField"}) {
+        engine::GameObject* o = At(path);
+        EXPECT_TRUE(o && o->GetComponent<engine::InputField>()) << path;
+    }
+}
+
 TEST_F(Screens, TheNameIsAskedTheFirstTimeOnlyAndKeptCleaned) {
     Start("");
     Click("MainMenuPanel/Menu/Multiplayer/WifiButton");
