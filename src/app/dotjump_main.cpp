@@ -227,9 +227,10 @@ int main(int argc, char** argv) {
     bool lanHost = false, onlineCreate = false;
     std::string lanJoin, onlineJoin;
     cli.add_flag("--lan-host", lanHost, "Open straight into hosting a game on this network");
-    cli.add_option("--lan-join", lanJoin, "Open straight into joining the game at ADDRESS[:PORT] on this network");
+    cli.add_option("--lan-join", lanJoin, "Open straight into joining the game at ADDRESS[:PORT] on this network")
+        ->type_name("ADDRESS");
     cli.add_flag("--online-create", onlineCreate, "Open straight into creating an online match");
-    cli.add_option("--online-join", onlineJoin, "Open straight into joining the online match of this CODE");
+    cli.add_option("--online-join", onlineJoin, "Open straight into joining the online match of this CODE")->type_name("CODE");
     cli.add_option("--setting", options.settingOverrides, "Override one deployment setting for this run, KEY=VALUE (repeatable)");
     try {
         cli.parse(argc, argv);
