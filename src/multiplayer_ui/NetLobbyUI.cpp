@@ -97,10 +97,11 @@ void NetLobbyUI::LayOut() {
         parts::Place(panel, "Status", {0, -200}, {900, 110});
         parts::Place(panel, "StartButton", {0, 120 + inset}, {820, 160});
     } else {
-        parts::Place(panel, "JoinInfo", {-450, 60}, {860, 420});
-        parts::Place(panel, "Players", {450, 90}, {860, 360});
-        parts::Place(panel, "Status", {450, -170}, {780, 110});
-        parts::Place(panel, "StartButton", {0, 40 + inset}, {720, 150});
+        // Two columns: how to join on the left; the players, the status and the start on the right.
+        parts::Place(panel, "JoinInfo", {-450, 40}, {860, 420});
+        parts::Place(panel, "Players", {450, 130}, {860, 360});
+        parts::Place(panel, "Status", {450, -100}, {780, 110});
+        parts::Place(panel, "StartButton", {450, 40 + inset}, {640, 140});
     }
 }
 

@@ -13,6 +13,7 @@
 #include "multiplayer_ui/NetWords.h"
 #include "services/EventHandler.h"
 #include "services/Prefs.h"
+#include "ui/BannerInset.h"
 #include "ui/MainMenuUI.h"
 #include "ui/ScreenUtil.h"
 #include "ui/UIController.h"
@@ -23,6 +24,7 @@ namespace multiplayer_ui {
 namespace {
 using MP = multiplayer::Multiplayer;
 const int ORIENTATION_LISTENER = 0;
+const int BANNER_LISTENER = 0;
 
 // The choice panel's texts for each medium: header, hint, the two buttons and their hints.
 struct ChoiceWords {
@@ -67,9 +69,13 @@ void NetPlayUI::OnDestroy() { GetWorld().ClearInstance(this); }
 void NetPlayUI::OnEnable() {
     services::EventHandler::onScreenOrientationChanged().Add(this, &ORIENTATION_LISTENER,
                                                              [this](ui::ScreenUtil::Orientation) { LayOut(); });
+    services::EventHandler::onAdBannerVisibilityChanged().Add(this, &BANNER_LISTENER, [this](bool) { LayOut(); });
 }
 
-void NetPlayUI::OnDisable() { services::EventHandler::onScreenOrientationChanged().Remove(this, &ORIENTATION_LISTENER); }
+void NetPlayUI::OnDisable() {
+    services::EventHandler::onScreenOrientationChanged().Remove(this, &ORIENTATION_LISTENER);
+    services::EventHandler::onAdBannerVisibilityChanged().Remove(this, &BANNER_LISTENER);
+}
 
 std::string NetPlayUI::KeptName() {
     return CleanName(services::Prefs::Load(MP::PREF_MY_PARTICIPANT_NAME, std::string()));
@@ -101,6 +107,8 @@ void NetPlayUI::LayOut() {
     // The name form clear of the header on a short landscape screen.
     parts::Place(namePanel, "Form", {0, parts::Portrait() ? 60.0f : -20.0f}, {900, 620});
     if (!choicePanel) return;
+    // Above the banner, when one shows.
+    parts::Place(choicePanel, "NameButton", {0, 120 + ui::BannerInset()}, {820, 110});
     if (parts::Portrait()) {
         parts::Place(choicePanel, "HostButton", {0, 170}, {820, 240});
         parts::Place(choicePanel, "JoinButton", {0, -130}, {820, 240});
