@@ -16,19 +16,22 @@ build: deps
 	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
+# Flags go in ARGS, e.g. make run ARGS="--lan-host" or make run ARGS="--online-join K7QX2M".
 run: build
-	$(BUILD_DIR)/bin/dotjump
+	$(BUILD_DIR)/bin/dotjump $(ARGS)
 
 test: build
 	@ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
 
-bench: build
-	$(BUILD_DIR)/bin/dotjump-bench
-
-# Every committed picture in docs/screenshots/, each from its script.
+# Every committed picture in docs/screenshots/, each from its script: the boards, the menus and
+# dialogs, network play's screens.
 screenshots: build
 	@scripts/make-screenshots
 	@scripts/make-menu-screenshots
+	@scripts/make-net-screenshots
+
+bench: build
+	$(BUILD_DIR)/bin/dotjump-bench
 
 test-sanitize: deps
 	@cmake -S . -B $(SAN_DIR) -DCMAKE_BUILD_TYPE=Debug -DDOTJUMP_SANITIZE=ON -DDOTJUMP_BENCH=OFF $(CMAKE_FLAGS) >/dev/null

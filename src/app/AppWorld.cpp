@@ -28,6 +28,7 @@
 #include "engine/ui/UiSceneReaders.h"
 #include "engine/io/WorldSceneReaders.h"
 #include "multiplayer/MultiplayerSceneReaders.h"
+#include "multiplayer_ui/NetPlayUI.h"
 #include "scene/GameSceneReaders.h"
 #include "services/GameManager.h"
 #include "ui/Toast.h"
@@ -130,6 +131,7 @@ void RegisterAll() {
         });
         // The multiplayer layer: its components, the "mp" command, and the "errors" and "multiplayer" sections.
         multiplayer::RegisterMultiplayerSceneReaders();
+        multiplayer_ui::RegisterNetPlayScreens();
         RegisterMpCommands();
         // The variant screen's "Continue": the saved game at the same turn.
         engine::OperationRegistry::Register("SaveKeeper.Continue", [](engine::GameObject& o, const engine::OperationArgs&) {
@@ -183,6 +185,7 @@ void RegisterAll() {
         });
         // Network play: `net host|join|online|start`, `until`, and the "transport" section, after the others.
         RegisterNetPlayCommands();
+        RegisterNetPlayDumpSection();
     });
 }
 

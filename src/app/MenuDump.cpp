@@ -10,6 +10,9 @@
 #include "ui/MultiplayerColorPicker.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Toggle.h"
+#include "multiplayer_ui/NetJoinUI.h"
+#include "multiplayer_ui/NetLobbyUI.h"
+#include "multiplayer_ui/NetPlayUI.h"
 #include "services/Prefs.h"
 #include "ui/MainMenuUI.h"
 #include "ui/NoInternetConnectionUI.h"
@@ -51,6 +54,46 @@ nlohmann::ordered_json DumpFocus(engine::World& world) {
             {"visible", events && events->FocusVisible()},
             {"reachable", events ? events->NavigableSelectables().size() : 0}};
 }
+// The connection screens: which one shows, the kept name, and what each screen says.
+nlohmann::ordered_json DumpNetPlay() {
+    using Json = nlohmann::ordered_json;
+    using multiplayer_ui::NetJoinUI;
+    using multiplayer_ui::NetLobbyUI;
+    using multiplayer_ui::NetPlayUI;
+    NetPlayUI* net = NetPlayUI::Instance();
+    if (!net) return nullptr;
+    NetLobbyUI* lobby = NetLobbyUI::Instance();
+    NetJoinUI* join = NetJoinUI::Instance();
+    engine::GameObject* shown = net->ShownPanel();
+    const char* screen = !shown                                 ? nullptr
+                         : shown == net->namePanel               ? "name"
+                         : shown == net->choicePanel             ? "choice"
+                         : lobby && shown == lobby->panel        ? "host"
+                         : join && shown == join->panel          ? "join"
+                                                                 : nullptr;
+    auto medium = [](NetPlayUI::Medium m) { return m == NetPlayUI::Medium::Lan ? "lan" : "online"; };
+    auto text = [](const std::string& v) { return v.empty() ? Json(nullptr) : Json(v); };
+    std::string name = NetPlayUI::KeptName();
+    Json out = {{"screen", screen ? Json(screen) : Json(nullptr)},
+                {"medium", medium(net->medium())},
+                {"name", text(name)},
+                {"nameNote", text(net->NameNote())}};
+    if (lobby)
+        out["host"] = {{"medium", medium(lobby->medium())},
+                       {"joinWith", lobby->JoinLines()},
+                       {"players", lobby->PlayerRows()},
+                       {"status", text(lobby->StatusText())},
+                       {"startUsable", lobby->StartUsable()},
+                       {"choosingBoard", lobby->ChoosingBoard()}};
+    if (join)
+        out["join"] = {{"medium", medium(join->medium())},
+                       {"found", join->FoundGames()},
+                       {"discovering", join->Discovering()},
+                       {"field", join->FieldText()},
+                       {"status", text(join->StatusText())},
+                       {"joinUsable", join->JoinUsable()}};
+    return out;
+}
 }  // namespace
 
 void RegisterMenuDumpSections() {
@@ -87,6 +130,10 @@ void RegisterMenuDumpSections() {
     });
     RegisterDumpSection("settings", [](engine::World&) { return DumpSettings(); });
     RegisterDumpSection("focus", [](engine::World& w) { return DumpFocus(w); });
+}
+
+void RegisterNetPlayDumpSection() {
+    RegisterDumpSection("netPlay", [](engine::World&) { return DumpNetPlay(); });
 }
 
 }  // namespace app

@@ -7,4 +7,7 @@ namespace app {
 // settings screen ("settings") and of the keyboard focus ("focus").
 void RegisterMenuDumpSections();
 
+// The section of the connection screens of network play ("netPlay"), after every other section.
+void RegisterNetPlayDumpSection();
+
 }  // namespace app

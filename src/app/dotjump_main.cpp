@@ -13,6 +13,7 @@
 #include "engine/core/BuildInfo.h"
 #include "engine/io/Http.h"
 #include "engine/io/PreferenceStore.h"
+#include "multiplayer_ui/NetPlayUI.h"
 #include "platform/sdl/Desktop.h"
 #include "platform/sdl/SoftwareFrame.h"
 
@@ -33,6 +34,15 @@ bool ParseScreen(const std::string& text, int& w, int& h) {
     return w >= 1 && h >= 1 && w <= app::MAX_SCREEN_SIDE && h <= app::MAX_SCREEN_SIDE;
 }
 
+using NetOpening = multiplayer_ui::NetPlayUI::Opening;
+
+// --lan-host, --lan-join, --online-create and --online-join: the connection screen to open at start.
+void OpenNetScreen(engine::World& world, const NetOpening& opening) {
+    if (opening.kind == NetOpening::Kind::None) return;
+    engine::World::Scope scope(world);
+    if (auto* net = world.GetInstance<multiplayer_ui::NetPlayUI>()) net->OpenAtStart(opening);
+}
+
 bool LoadScript(const std::string& scriptFile, std::vector<app::ScriptCommand>& commands) {
     std::string error;
     if (!app::LoadScriptFile(scriptFile, commands, error)) {
@@ -42,7 +52,8 @@ bool LoadScript(const std::string& scriptFile, std::vector<app::ScriptCommand>& 
     return true;
 }
 
-int RunHeadless(const app::AppOptions& options, const std::string& scriptFile, float dt, bool realtime) {
+int RunHeadless(const app::AppOptions& options, const std::string& scriptFile, float dt, bool realtime,
+                const NetOpening& opening) {
     std::vector<app::ScriptCommand> commands;
     if (!LoadScript(scriptFile, commands)) return 2;
     std::string error;
@@ -56,6 +67,7 @@ int RunHeadless(const app::AppOptions& options, const std::string& scriptFile, f
         std::fprintf(stderr, "dotjump: cannot load the scene: %s\n", error.c_str());
         return 2;
     }
+    OpenNetScreen(*world, opening);
     app::HeadlessRunner runner(*world, dt, std::cout);
     runner.screenshot = platform::sdl::SaveScreenshot;
     runner.SetRealtime(realtime);
@@ -71,7 +83,7 @@ int RunHeadless(const app::AppOptions& options, const std::string& scriptFile, f
 }
 
 // The first frames of the game, as a window of that size would show them, saved without a window.
-int RunScreenshot(app::AppOptions options, const std::string& file, float dt) {
+int RunScreenshot(app::AppOptions options, const std::string& file, float dt, const NetOpening& opening) {
     constexpr int START_UP_FRAMES = 10;
     options.headless = true;
     if (static_cast<long long>(options.screenWidth) * options.screenHeight > app::MAX_SCREENSHOT_PIXELS) {
@@ -90,6 +102,7 @@ int RunScreenshot(app::AppOptions options, const std::string& file, float dt) {
         std::fprintf(stderr, "dotjump: cannot load the scene: %s\n", error.c_str());
         return 2;
     }
+    OpenNetScreen(*world, opening);
     for (int i = 0; i < START_UP_FRAMES; ++i) world->Step(dt, dt);
     bool ok = platform::sdl::SaveScreenshot(*world, file, error);
     world->Quit();
@@ -129,7 +142,7 @@ private:
 };
 
 int RunWindow(const app::AppOptions& options, bool screenGiven, bool dpiGiven, const std::string& scriptFile,
-              float dt, double frameStats = 0) {
+              float dt, const NetOpening& opening, double frameStats = 0) {
     platform::sdl::DesktopOptions desktop;
     desktop.assetDir = engine::AssetDir();
     // A script runs on the screen a headless run would have, density included.
@@ -163,6 +176,7 @@ int RunWindow(const app::AppOptions& options, bool screenGiven, bool dpiGiven, c
         // A scripted run is a test run: it never reaches the real network.
         if (!scriptFile.empty()) services.http = std::make_shared<engine::FakeHttpClient>();
         auto world = app::CreateAppWorld(o, std::move(services), error);
+        if (world) OpenNetScreen(*world, opening);
         if (world && frameStats > 0) {
             engine::World::Scope scope(*world);
             world->CreateObject("FrameStats").AddComponent<FrameStats>(frameStats);
@@ -210,6 +224,13 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(0.1, 3600.0));
     std::string level;
     cli.add_option("--level", level, "With --ai: the computer level (classic, easy, medium, hard), or per seat, e.g. 2:hard,4:easy");
+    bool lanHost = false, onlineCreate = false;
+    std::string lanJoin, onlineJoin;
+    cli.add_flag("--lan-host", lanHost, "Open straight into hosting a game on this network");
+    cli.add_option("--lan-join", lanJoin, "Open straight into joining the game at ADDRESS[:PORT] on this network")
+        ->type_name("ADDRESS");
+    cli.add_flag("--online-create", onlineCreate, "Open straight into creating an online match");
+    cli.add_option("--online-join", onlineJoin, "Open straight into joining the online match of this CODE")->type_name("CODE");
     cli.add_option("--setting", options.settingOverrides, "Override one deployment setting for this run, KEY=VALUE (repeatable)");
     try {
         cli.parse(argc, argv);
@@ -231,6 +252,25 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "dotjump: --screenshot saves the start-up frame; with --script use its screenshot command\n");
         return 2;
     }
+    NetOpening opening;
+    int openings = (lanHost ? 1 : 0) + (onlineCreate ? 1 : 0) + static_cast<int>(cli.count("--lan-join")) +
+                   static_cast<int>(cli.count("--online-join"));
+    if (openings > 1) {
+        std::fprintf(stderr, "dotjump: --lan-host, --lan-join, --online-create and --online-join open one screen; give one of them\n");
+        return 2;
+    }
+    if (openings == 1 && (cli.count("--variant") > 0 || !aiSeats.empty())) {
+        std::fprintf(stderr, "dotjump: --variant opens a game on this device; it does not go with network play\n");
+        return 2;
+    }
+    if ((cli.count("--lan-join") > 0 && lanJoin.empty()) || (cli.count("--online-join") > 0 && onlineJoin.empty())) {
+        std::fprintf(stderr, "dotjump: --lan-join needs the host's ADDRESS:PORT and --online-join the match's CODE\n");
+        return 2;
+    }
+    if (lanHost) opening.kind = NetOpening::Kind::LanHost;
+    if (onlineCreate) opening.kind = NetOpening::Kind::OnlineCreate;
+    if (cli.count("--lan-join") > 0) opening = {NetOpening::Kind::LanJoin, lanJoin};
+    if (cli.count("--online-join") > 0) opening = {NetOpening::Kind::OnlineJoin, onlineJoin};
     // The same as --setting ads=MODE, applied after the other overrides.
     if (!adsMode.empty()) options.settingOverrides.push_back("ads=" + adsMode);
     if (!level.empty() && aiSeats.empty()) {
@@ -264,13 +304,13 @@ int main(int argc, char** argv) {
     options.saveFile = saveFile;
     options.sceneFile = scene;
     if (options.headless) {
-        if (!screenshot.empty()) return RunScreenshot(options, screenshot, dt);
+        if (!screenshot.empty()) return RunScreenshot(options, screenshot, dt, opening);
         if (script.empty()) {
             std::fprintf(stderr, "dotjump: --headless needs --script FILE (or --screenshot FILE)\n");
             return 2;
         }
-        return RunHeadless(options, script, dt, realtime);
+        return RunHeadless(options, script, dt, realtime, opening);
     }
-    if (!screenshot.empty()) return RunScreenshot(options, screenshot, dt);
-    return RunWindow(options, cli.count("--screen") > 0, cli.count("--dpi") > 0, script, dt, frameStats);
+    if (!screenshot.empty()) return RunScreenshot(options, screenshot, dt, opening);
+    return RunWindow(options, cli.count("--screen") > 0, cli.count("--dpi") > 0, script, dt, opening, frameStats);
 }

@@ -103,6 +103,10 @@ void GameVariantUI::OnVariantSelected(int variant) {
         if (panel) panel->SetActive(false);
         return;
     }
+    if (takeMatchVariant && takeMatchVariant(variant)) {
+        if (panel) panel->SetActive(false);
+        return;
+    }
     if (const engine::Operation* op = engine::OperationRegistry::Find("Multiplayer.OnChangeGameVariant")) {
         engine::OperationArgs args;
         args.values = {std::to_string(variant)};

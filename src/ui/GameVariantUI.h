@@ -24,6 +24,9 @@ public:
     // Set by the multiplayer layer when it wakes: this device is in an online match and is not its
     // server, so its choice of variant is not sent.
     std::function<bool()> onlineNotServer;
+    // Set by a connection screen while its host picks the board of the match it starts: the screen
+    // takes the choice itself (it starts the match once every newcomer is greeted); true if taken.
+    std::function<bool(int)> takeMatchVariant;
 
     void Show();
     void OnVariantSelected(int variant);

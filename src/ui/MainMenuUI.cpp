@@ -80,9 +80,11 @@ void MainMenuUI::Awake() {
     panel = FindPanel(Object(), "MainMenuPanel");
     mSoundSprite = {SpeakerIcon(true), SpeakerIcon(false)};
     if (!panel) return;
-    // The online, Bluetooth, Wi-Fi and second multiplayer buttons, the achievements, leaderboard
-    // and sign-in buttons and the social-network group have nothing to do in this game.
+    // Bluetooth has no transport on the desktop; the second multiplayer button, the achievements,
+    // leaderboard and sign-in buttons and the social-network group have nothing to do in this game.
     menu::OnClick(panel, "Menu/Singleplayer", [this] { Singleplayer(); });
+    menu::OnClick(panel, "Menu/Multiplayer/OnlineGameButton", [this] { NetworkPlay("NetPlayUI.ShowOnline"); });
+    menu::OnClick(panel, "Menu/Multiplayer/WifiButton", [this] { NetworkPlay("NetPlayUI.ShowWifi"); });
     menu::OnClick(panel, "Menu/Settings", [this] { Settings(); });
     menu::OnClick(panel, "Top/FeedbackButton", [this] { Feedback(); });
     menu::OnClick(panel, "Top/InfoButton", [] {
@@ -231,6 +233,10 @@ void MainMenuUI::Singleplayer() {
     }
     if (!menu::Call(Object(), "GameVariantUI.Show"))
         services::Error("MainMenuUI", "Singleplayer", "variant-screen-missing");
+}
+
+void MainMenuUI::NetworkPlay(const char* operation) {
+    if (!menu::Call(Object(), operation)) services::Error("MainMenuUI", "NetworkPlay", "connection-screens-missing");
 }
 
 void MainMenuUI::SwitchSound() {

@@ -14,8 +14,8 @@ struct Texture;
 
 namespace ui {
 
-// The first screen: starts a game on this device, opens settings, help and feedback, switches the
-// sound, shares the store link and opens the store pages.
+// The first screen: starts a game on this device, opens network play, settings, help and
+// feedback, switches the sound, shares the store link and opens the store pages.
 class MainMenuUI : public engine::Component {
 public:
     static MainMenuUI* Instance();
@@ -28,6 +28,8 @@ public:
     // Shows the menu a frame later with `toastText` as a long toast; the flag has no effect.
     void Show(bool, const std::string& toastText);
     void Singleplayer();
+    // The Wi-Fi and Online buttons: the connection screens of network play, by their operation.
+    void NetworkPlay(const char* operation);
     void SwitchSound();
     void AndroidShare();
     void Rate();

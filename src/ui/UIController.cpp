@@ -154,6 +154,10 @@ void UIController::OnBackButtonClicked() {
         Call("QuitGameUI.Hide");
     } else if (queries.multiplayerBlockingPanelActive && queries.multiplayerBlockingPanelActive()) {
         // The multiplayer layer's own dialog decides what happens next.
+    } else if (PanelActive("NetNamePanel") || PanelActive("NetChoicePanel") || PanelActive("NetHostPanel") ||
+               PanelActive("NetJoinPanel")) {
+        // The connection screens: back a step, leaving the session of the host or join screen.
+        Call("NetPlayUI.Back");
     } else {
         Call("QuitGameUI.Show");
     }

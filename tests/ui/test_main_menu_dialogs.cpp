@@ -44,12 +44,14 @@ TEST_F(MainMenuTest, HiddenAndDisabledButtonsAreAsThePlayerShouldSeeThem) {
     for (const char* hidden : {"Top/AchievementsButton", "Top/LeaderboardButton", "Top/SignInButton", "Bottom/Left",
                                "Menu/Multiplayer2"})
         EXPECT_FALSE(Shown(std::string("MainMenuPanel/") + hidden)) << hidden;
-    for (const char* net : {"OnlineGameButton", "BluetoothButton", "WifiButton"}) {
-        auto* b = At(std::string("MainMenuPanel/Menu/Multiplayer/") + net)->GetComponent<engine::Button>();
-        EXPECT_FALSE(b->IsInteractable()) << net;
-        Click(std::string("MainMenuPanel/Menu/Multiplayer/") + net);
-        EXPECT_EQ(MainPanel(), "MainMenuPanel");
-    }
+    // Bluetooth has no transport on a computer: greyed out, with a note, and a click changes nothing.
+    auto* bluetooth = At("MainMenuPanel/Menu/Multiplayer/BluetoothButton")->GetComponent<engine::Button>();
+    EXPECT_FALSE(bluetooth->IsInteractable());
+    EXPECT_TRUE(Shown("MainMenuPanel/Menu/Multiplayer/BluetoothButton/Note"));
+    Click("MainMenuPanel/Menu/Multiplayer/BluetoothButton");
+    EXPECT_EQ(MainPanel(), "MainMenuPanel");
+    for (const char* net : {"OnlineGameButton", "WifiButton"})
+        EXPECT_TRUE(At(std::string("MainMenuPanel/Menu/Multiplayer/") + net)->GetComponent<engine::Button>()->IsInteractable()) << net;
 }
 
 TEST_F(MainMenuTest, ShareCopiesTheStoreLinkRateAndMoreGamesOpenTheirPages) {
@@ -294,19 +296,25 @@ struct FocusTest : MenuFixture {};
 TEST_F(FocusTest, TabWalksTheMenuInReadingOrderAndReturnPresses) {
     Boot();
     std::vector<std::string> order;
-    for (int i = 0; i < 9; ++i) {
+    for (int i = 0; i < 11; ++i) {
         Key(NavKey::Tab);
         order.push_back(Focused());
     }
-    EXPECT_EQ(order, (std::vector<std::string>{"FeedbackButton", "InfoButton", "SoundButton", "Singleplayer", "Settings",
-                                               "AndroidShare", "Rate", "MoreGames", "FeedbackButton"}));
+    // The greyed-out Bluetooth button is passed over.
+    EXPECT_EQ(order, (std::vector<std::string>{"FeedbackButton", "InfoButton", "SoundButton", "Singleplayer",
+                                               "OnlineGameButton", "WifiButton", "Settings", "AndroidShare", "Rate",
+                                               "MoreGames", "FeedbackButton"}));
     Key(NavKey::BackTab);
     EXPECT_EQ(Focused(), "MoreGames");
     Key(NavKey::Up);
     EXPECT_EQ(Focused(), "Settings");
     Key(NavKey::Up);
+    EXPECT_EQ(Focused(), "OnlineGameButton");
+    Key(NavKey::Up);
     EXPECT_EQ(Focused(), "Singleplayer");
     Key(NavKey::Down);
+    Key(NavKey::Down);
+    EXPECT_EQ(Focused(), "Settings");
     Key(NavKey::Return);
     EXPECT_EQ(MainPanel(), "SettingsPanel");
     // The focus keys reach every switch that can change; Space flips the focused one.
