@@ -1,5 +1,6 @@
 #include "multiplayer/MpFixture.h"
 
+#include "multiplayer/FakeNet.h"
 #include "multiplayer/net/NetSession.h"
 #include "services/Prefs.h"
 
@@ -9,32 +10,6 @@ using MP = multiplayer::Multiplayer;
 using multiplayer::NetEvent;
 using multiplayer::NetSession;
 using Kind = NetEvent::Kind;
-
-// A network transport whose events the test writes and whose hand-overs it reads.
-struct FakeNet : multiplayer::NetTransport {
-    std::string localId = "me-1";
-    std::vector<NetEvent> pending;
-    std::vector<std::string> calls;  // "host", "host CODE", "join TARGET", "close", "accepting 0"
-    std::vector<std::pair<std::vector<std::string>, std::string>> sent;
-
-    void Host() override { calls.push_back("host"); }
-    void HostAs(const std::string& code) override { calls.push_back("host " + code); }
-    void Join(const std::string& target) override { calls.push_back("join " + target); }
-    void Poll() override {}
-    std::vector<NetEvent> TakeEvents() override { return std::exchange(pending, {}); }
-    std::string LocalId() const override { return localId; }
-    void Close() override { calls.push_back("close"); }
-    void SetLocalName(const std::string& name) override { calls.push_back("name " + name); }
-    void SetAcceptingNewcomers(bool a) override { calls.push_back(std::string("accepting ") + (a ? "1" : "0")); }
-    void SendToAll(const std::string& text) override { sent.push_back({{"*"}, text}); }
-    void SendTo(const std::vector<std::string>& ids, const std::string& text) override { sent.push_back({ids, text}); }
-
-    size_t CountType(int type) const {
-        size_t n = 0;
-        for (auto& [to, text] : sent) n += text.find("<_t>" + std::to_string(type) + "</_t>") != std::string::npos;
-        return n;
-    }
-};
 
 struct Session : MpFixture {
     std::shared_ptr<FakeNet> net = std::make_shared<FakeNet>();

@@ -14,6 +14,7 @@
 #include "multiplayer/MqttBroker.h"
 #include "multiplayer/Multiplayer.h"
 #include "multiplayer/net/LanTransport.h"
+#include "multiplayer/FakeNet.h"
 #include "multiplayer/net/NetSession.h"
 #include "multiplayer_ui/NetJoinUI.h"
 #include "multiplayer_ui/NetLobbyUI.h"
@@ -30,24 +31,6 @@ using multiplayer_ui::NetLobbyUI;
 using multiplayer_ui::NetPlayUI;
 using Kind = NetEvent::Kind;
 using MP = multiplayer::Multiplayer;
-
-// A network whose events the test writes; it records what the screens asked of it.
-struct FakeNet : multiplayer::NetTransport {
-    std::string localId = "me-1";
-    std::vector<NetEvent> pending;
-    std::vector<std::string> calls;  // "host", "join TARGET", "close", "name NAME"
-
-    void Host() override { calls.push_back("host"); }
-    void Join(const std::string& target) override { calls.push_back("join " + target); }
-    void Poll() override {}
-    std::vector<NetEvent> TakeEvents() override { return std::exchange(pending, {}); }
-    std::string LocalId() const override { return localId; }
-    void Close() override { calls.push_back("close"); }
-    void SetLocalName(const std::string& name) override { calls.push_back("name " + name); }
-    void SendToAll(const std::string&) override {}
-    void SendTo(const std::vector<std::string>&, const std::string&) override {}
-    bool Called(const std::string& call) const { return std::find(calls.begin(), calls.end(), call) != calls.end(); }
-};
 
 struct Screens : MenuFixture {
     std::vector<std::shared_ptr<FakeNet>> nets;  // one per session begun, newest last
