@@ -69,7 +69,7 @@ void Piece::ShowSelection(bool shown) {
         // the piece's edge, so that no gap shows between the piece and its ring; above the shadows
         // (two below the body) and below every piece's body, so a close neighbour covers the ring
         // rather than the ring the neighbour.
-        float d = std::abs(mSprite->size.x), inner = 0.46f * d, outer = SELECTION_REACH * d, edge = 0.05f * d;
+        float d = std::abs(mSprite->size.x), inner = 0.46f * d, outer = SELECTION_REACH * d, edge = 0.08f * d;
         auto size = [&](const char* part, float radius) {
             auto* s = mSelection->Find(part)->GetComponent<engine::SpriteRenderer>();
             s->size = {2 * radius, 2 * radius};

@@ -46,7 +46,7 @@ public:
     void ShowSelection(bool shown);
     bool SelectionShown() const;
     // How far the ring reaches from the piece's centre, as a share of the piece's diameter.
-    static constexpr float SELECTION_REACH = 0.7f;
+    static constexpr float SELECTION_REACH = 0.74f;
     static constexpr engine::Color SELECTION_BAND{0.68f, 0.42f, 1, 1};
     static constexpr engine::Color SELECTION_EDGE{0.06f, 0.04f, 0.12f, 0.95f};
 
