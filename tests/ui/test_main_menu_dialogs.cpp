@@ -449,7 +449,7 @@ TEST_F(MenuLayoutTest, NothingOverlapsInEitherOrientationWithOrWithoutABanner) {
 
 // A match's seat setup with two and with four seats, a seat taken here and another by a peer: every
 // control and the chat button clear of each other and above the banner; with the chat open its
-// button still covers none of the screen's controls.
+// button still covers none of the screen's controls; and so in the match's game.
 TEST_F(MenuLayoutTest, TheMatchSetupAndItsChatButtonCoverNothingAndClearTheBanner) {
     for (engine::ScreenInfo screen : LAYOUT_SCREENS)
         for (int variant : {1, 12})
@@ -497,10 +497,22 @@ TEST_F(MenuLayoutTest, TheMatchSetupAndItsChatButtonCoverNothingAndClearTheBanne
                 ASSERT_GE(open.size(), 2u);
                 size_t screenControls = parts.size() - 1;
                 parts.insert(parts.end(), open.begin(), open.end());
-                SCOPED_TRACE("chat open");
-                ExpectClear(parts, screen, banner, [&](size_t i, size_t j) {
-                    return i < screenControls && j > screenControls;  // the open panel over the screen
-                });
+                {
+                    SCOPED_TRACE("chat open");
+                    ExpectClear(parts, screen, banner, [&](size_t i, size_t j) {
+                        return i < screenControls && j > screenControls;  // the open panel over the screen
+                    });
+                }
+                // The game of the match: its buttons and the chat button.
+                chat->HideChat();
+                game::GameController::Instance()->StartGame();
+                Step(2);
+                ASSERT_TRUE(Shown("GamePanel") && Shown("ChatPanel/ChatButton"));
+                std::vector<engine::GameObject*> game = Controls(At("GamePanel"));
+                ASSERT_FALSE(game.empty());
+                game.push_back(chatButton);
+                SCOPED_TRACE("the game");
+                ExpectClear(game, screen, banner);
             }
 }
 }  // namespace
