@@ -280,10 +280,10 @@ void BoardKeyboard::Update() {
     ShowRing();
 }
 
-void BoardKeyboard::BuildRing() {
+void BoardKeyboard::BuildRing(bool aroundSelection) {
     Board* b = Board::Instance();
     engine::GameObject* board = b ? b->ActiveBoard() : nullptr;
-    if (!board || (mRing && mRingBoard == board)) return;
+    if (!board || (mRing && mRingBoard == board && mRingAroundSelection == aroundSelection)) return;
     if (!mRing) {
         mRing = &Object().AddChild("KeyboardCursor");
         for (const char* band : {"Dark", "Light"}) {
@@ -294,11 +294,13 @@ void BoardKeyboard::BuildRing() {
         }
     }
     mRingBoard = board;
-    // Just outside the pieces of this board, whatever their size.
+    mRingAroundSelection = aroundSelection;
+    // Just outside the pieces of this board, whatever their size, or just outside the selection's ring.
     float pieceDiameter = 7;
     if (Player* p = b->GetPlayer(1); p && !p->pieces.empty() && p->pieces.front())
         if (engine::SpriteRenderer* s = p->pieces.front()->Sprite()) pieceDiameter = s->size.x;
-    float inner = pieceDiameter * 0.5f + 0.25f, width = pieceDiameter * 0.26f, outer = inner + width;
+    float reach = aroundSelection ? Piece::SELECTION_REACH : 0.5f;
+    float inner = pieceDiameter * reach + 0.25f, width = pieceDiameter * 0.26f, outer = inner + width;
     auto* dark = mRing->Find("Dark")->GetComponent<engine::SpriteRenderer>();
     dark->size = {2 * outer, 2 * outer};
     dark->ringWidth = width;
@@ -310,7 +312,10 @@ void BoardKeyboard::BuildRing() {
 void BoardKeyboard::ShowRing() {
     Board* b = Board::Instance();
     bool show = mShown && b && mCursor >= 0 && mCursor < b->DotCount();
-    if (show) BuildRing();
+    if (show) {
+        Piece* under = PieceOn(mCursor);
+        BuildRing(under && under->SelectionShown());
+    }
     if (!mRing) return;
     mRing->SetActive(show);
     if (show) mRing->SetPosition(b->GetDotWorldPosition(mCursor));

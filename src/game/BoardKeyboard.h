@@ -58,7 +58,9 @@ private:
     void Tab(GameController& gc, bool backwards);
     void Press(GameController& gc);
     int StartPoint(GameController& gc) const;
-    void BuildRing();
+    // Sizes the ring for the active board: just outside a piece, or outside the ring of the
+    // selection when `aroundSelection`, so that the two rings never lie on each other.
+    void BuildRing(bool aroundSelection);
     void ShowRing();
 
     int mCursor = -1;
@@ -66,6 +68,7 @@ private:
     const Piece* mFollowed = nullptr;
     engine::GameObject* mRing = nullptr;
     engine::GameObject* mRingBoard = nullptr;  // the board the ring was sized for
+    bool mRingAroundSelection = false;         // and whether round the selection's ring
     unsigned long long mMoveListener = 0, mStartListener = 0;
 };
 

@@ -745,9 +745,16 @@ void GameController::MoveSelectedPiece(int point) {
     if (currentPiece == moving) currentPiece = nullptr;
 }
 
-void GameController::HighlightPiece(Piece& piece) { piece.SetColor(SELECTED_PIECE_COLOR); }
+// The selected piece turns yellow, and a ring round it tells it from a yellow seat's pieces.
+void GameController::HighlightPiece(Piece& piece) {
+    piece.SetColor(SELECTED_PIECE_COLOR);
+    piece.ShowSelection(true);
+}
 
-void GameController::CancelPieceHighlight(Piece& piece) { piece.SetColor(GetPlayerColor(piece.playerId)); }
+void GameController::CancelPieceHighlight(Piece& piece) {
+    piece.SetColor(GetPlayerColor(piece.playerId));
+    piece.ShowSelection(false);
+}
 
 void GameController::HighlightCurrentDots() {
     Board* b = TheBoard();

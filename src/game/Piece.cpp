@@ -1,6 +1,7 @@
 #include "game/Piece.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Physics.h"
@@ -53,7 +54,38 @@ void Piece::SetColor(engine::Color c) const {
     if (mSprite) mSprite->color = c;
 }
 
+void Piece::ShowSelection(bool shown) {
+    if (!shown && !mSelection) return;
+    if (!mSelection) {
+        mSelection = &Object().AddChild("Selection");
+        for (const char* part : {"Edge", "Band"}) {
+            auto& s = mSelection->AddChild(part).AddComponent<engine::SpriteRenderer>();
+            s.shape = engine::SpriteRenderer::Shape::Ring;
+            s.color = part[0] == 'E' ? SELECTION_EDGE : SELECTION_BAND;
+        }
+    }
+    if (shown && mSprite) {
+        // Sized afresh each time: the piece's style may have changed since. Both bands start under
+        // the piece's edge, so that no gap shows between the piece and its ring; above the shadows
+        // (two below the body) and below every piece's body, so a close neighbour covers the ring
+        // rather than the ring the neighbour.
+        float d = std::abs(mSprite->size.x), inner = 0.46f * d, outer = SELECTION_REACH * d, edge = 0.08f * d;
+        auto size = [&](const char* part, float radius) {
+            auto* s = mSelection->Find(part)->GetComponent<engine::SpriteRenderer>();
+            s->size = {2 * radius, 2 * radius};
+            s->ringWidth = radius - inner;
+            s->sortingOrder = mSprite->sortingOrder - 2;
+        };
+        size("Edge", outer);
+        size("Band", outer - edge);
+    }
+    mSelection->SetActive(shown);
+}
+
+bool Piece::SelectionShown() const { return mSelection && mSelection->ActiveSelf(); }
+
 void Piece::Init() {
+    ShowSelection(false);
     // A fly-off or slide of the last game (a rematch within its 0.2 s) would otherwise carry the
     // piece away from the point the rules now count it on.
     StopAllCoroutines();

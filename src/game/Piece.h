@@ -40,11 +40,22 @@ public:
     engine::SpriteRenderer* Sprite() const;
     void SetColor(engine::Color c) const;
 
+    // The ring round the selected piece: a violet band edged dark, so that it reads on the darkest
+    // and the lightest board and matches no seat's colour, close round the piece and under it.
+    // Init takes it away with every other trace of the last game.
+    void ShowSelection(bool shown);
+    bool SelectionShown() const;
+    // How far the ring reaches from the piece's centre, as a share of the piece's diameter.
+    static constexpr float SELECTION_REACH = 0.74f;
+    static constexpr engine::Color SELECTION_BAND{0.68f, 0.42f, 1, 1};
+    static constexpr engine::Color SELECTION_EDGE{0.06f, 0.04f, 0.12f, 0.95f};
+
     void Awake() override;
 
 private:
     engine::SpriteRenderer* mSprite = nullptr;
     engine::BoxCollider* mCollider = nullptr;
+    engine::GameObject* mSelection = nullptr;
     // The collider as the scene made it; a capture shrinks it, and every game start gives it back.
     struct ColliderShape {
         engine::Vector2 size{1, 1};

@@ -96,13 +96,17 @@ void Chat::SwitchVisibility() {
         ShowChat();
 }
 
+void Chat::PlaceButton(engine::Vector2 at) {
+    if (engine::GameObject* b = Button()) {
+        if (auto* image = b->GetComponent<engine::Image>()) image->color = BUTTON_NORMAL;
+        if (auto* rt = b->GetComponent<engine::RectTransform>()) rt->anchoredPosition = at;
+    }
+}
+
 void Chat::ShowChat() {
     SetEnabled(true);
     if (engine::GameObject* inner = Inner()) inner->SetActive(true);
-    if (engine::GameObject* b = Button()) {
-        if (auto* image = b->GetComponent<engine::Image>()) image->color = BUTTON_NORMAL;
-        if (auto* rt = b->GetComponent<engine::RectTransform>()) rt->anchoredPosition = BUTTON_OPEN;
-    }
+    PlaceButton(BUTTON_OPEN);
     ScrollToBottom();
 }
 
@@ -110,10 +114,7 @@ void Chat::HideChat() {
     // Keys typed into a hidden entry would be lost or sent unseen.
     CloseKeyboard();
     if (engine::GameObject* inner = Inner()) inner->SetActive(false);
-    if (engine::GameObject* b = Button()) {
-        if (auto* image = b->GetComponent<engine::Image>()) image->color = BUTTON_NORMAL;
-        if (auto* rt = b->GetComponent<engine::RectTransform>()) rt->anchoredPosition = BUTTON_CLOSED;
-    }
+    PlaceButton(BUTTON_CLOSED);
     SetEnabled(false);
 }
 

@@ -25,7 +25,9 @@ public:
     static constexpr engine::Color BUTTON_NORMAL{1, 1, 1, 1};
     static constexpr engine::Color BUTTON_UNREAD{0.22352941f, 0.6666667f, 0.84705883f, 1};
     static constexpr engine::Vector2 BUTTON_CLOSED{-65, 65};
-    static constexpr engine::Vector2 BUTTON_OPEN{-65, 755};
+    // The button keeps its corner under the lines when the chat opens: anywhere above them it
+    // would lie on the screen's controls (the rules button in landscape, a seat's switch in portrait).
+    static constexpr engine::Vector2 BUTTON_OPEN = BUTTON_CLOSED;
 
     static Chat* Instance();
 
@@ -60,6 +62,7 @@ private:
     void SetEntry(const std::string& text);
     void ScrollToBottom();
     void CloseKeyboard();
+    void PlaceButton(engine::Vector2 at);
 
     engine::Text* mText = nullptr;
     bool mKeyboard = false;  // the touch keyboard is open for this chat

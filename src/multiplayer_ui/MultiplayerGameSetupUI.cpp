@@ -1,6 +1,7 @@
 #include "multiplayer_ui/MultiplayerGameSetupUI.h"
 
-#include "ads/Ads.h"
+#include <algorithm>
+
 #include "engine/ui/Button.h"
 #include "engine/ui/ClickTrigger.h"
 #include "engine/core/GameObject.h"
@@ -17,6 +18,7 @@
 #include "services/Error.h"
 #include "services/EventHandler.h"
 #include "services/Prefs.h"
+#include "ui/BannerInset.h"
 #include "ui/MultiplayerColorPicker.h"
 #include "ui/ScreenUtil.h"
 #include "ui/Toast.h"
@@ -29,6 +31,10 @@ const int ORIENTATION_LISTENER = 0;
 const int BANNER_LISTENER = 0;
 constexpr engine::Color FREE{0, 0, 0, 1};
 constexpr engine::Color TAKEN{0.5f, 0.5f, 0.5f, 1};
+// The four-seat rows and the play button as the scene makes them, and their landscape line, in
+// canvas units: the top keeps clear of the back and rules buttons and the hint under them.
+constexpr float ROW_WIDTH = 400, ROW_HEIGHT = 340, PLAY_HEIGHT = 130;
+constexpr float LANDSCAPE_ROW_STEP = 460, LANDSCAPE_GAP = 30, LANDSCAPE_MARGIN = 20, LANDSCAPE_TOP = 310;
 multiplayer::Multiplayer* Match() { return multiplayer::Multiplayer::Instance(); }
 game::GameController* GC() { return game::GameController::Instance(); }
 void Call(engine::GameObject& self, const char* name, std::vector<std::string> args = {}) {
@@ -324,15 +330,24 @@ void MultiplayerGameSetupUI::SetUIPosition() {
     }
     engine::GameObject* play = panel->Find("PlayButton");
     if (landscape) {
-        float h = 0;
-        ads::Ads* ads = ads::Ads::Instance();
+        // The four rows side by side, the play button under them; the two together in the middle of
+        // what lies between the banner and the hint under the top buttons, and never lower than
+        // just above the banner.
         ui::UIController* c = ui::UIController::Instance();
         float scaler = c ? c->canvasScaler() : 1;
-        if (ads && ads->IsBannerVisible() && scaler > 0) h = ads->BannerHeight() / scaler;
-        place(play, {0, h * 0.5f});
-        place(Row(3), {-300, h - 350});
-        place(Row(4), {300, h - 350});
+        if (scaler <= 0) scaler = 1;
+        float width = static_cast<float>(ui::ScreenUtil::width()) / scaler;
+        float height = static_cast<float>(ui::ScreenUtil::height()) / scaler;
+        float low = ui::BannerInset() + LANDSCAPE_MARGIN;
+        float block = ROW_HEIGHT + LANDSCAPE_GAP + PLAY_HEIGHT;
+        float bottom = std::max(low, low + (height - LANDSCAPE_TOP - low - block) / 2);
+        float step = std::min(LANDSCAPE_ROW_STEP, (width - 2 * LANDSCAPE_MARGIN - ROW_WIDTH) / 3);
+        float rowY = bottom + PLAY_HEIGHT + LANDSCAPE_GAP + ROW_HEIGHT / 2 - height / 2;
+        for (int s = 1; s <= 4; ++s) place(Row(s), {(static_cast<float>(s) - 2.5f) * step, rowY});
+        place(play, {0, bottom + PLAY_HEIGHT / 2 - height / 2});
     } else {
+        place(Row(1), {-320, 300});
+        place(Row(2), {320, 300});
         place(play, {0, 0});
         place(Row(3), {-300, -350});
         place(Row(4), {300, -350});

@@ -430,19 +430,35 @@ TEST_F(BoardKeys, TheInterfaceFocusKeepsOutOfTheBoardUntilADialogOrTheEnd) {
     EXPECT_FALSE(Ring() && Ring()->ActiveInHierarchy()) << "a new game hides the ring";
 }
 
-TEST_F(BoardKeys, TheRingSitsBelowThePiecesAndOutsideThem) {
+// Below the pieces and outside them; on the selected piece outside the selection's ring as well, so
+// that the two rings never lie on each other, and back in when the selection goes.
+TEST_F(BoardKeys, TheRingSitsBelowThePiecesAndOutsideThemAndTheSelectionsRing) {
     for (int v : scene::BoardVariants()) {
         Start(v, {2});
         Frames(2);
         Key(NavKey::Tab);
         ASSERT_NE(Ring(), nullptr);
-        auto scope = Scope();
-        float piece = PieceOf(1, 1)->Sprite()->size.x;
-        for (const char* band : {"Dark", "Light"}) {
-            auto* s = Ring()->Find(band)->GetComponent<engine::SpriteRenderer>();
-            EXPECT_LT(s->sortingOrder, PieceOf(1, 1)->Sprite()->sortingOrder) << v;
-            EXPECT_GT(s->size.x * 0.5f - s->ringWidth, piece * 0.5f) << v << " " << band << ": clear of the piece";
-        }
+        float piece = 0;
+        auto innerRadii = [&] {
+            auto scope = Scope();
+            piece = PieceOf(1, 1)->Sprite()->size.x;
+            std::vector<float> out;
+            for (const char* band : {"Dark", "Light"}) {
+                auto* s = Ring()->Find(band)->GetComponent<engine::SpriteRenderer>();
+                EXPECT_LT(s->sortingOrder, PieceOf(1, 1)->Sprite()->sortingOrder) << v;
+                out.push_back(s->size.x * 0.5f - s->ringWidth);
+            }
+            return out;
+        };
+        for (float r : innerRadii()) EXPECT_GT(r, piece * 0.5f) << v << ": clear of the piece";
+        Key(NavKey::Return);
+        ASSERT_NE(gc->currentPiece, nullptr) << v;
+        ASSERT_TRUE(gc->currentPiece->SelectionShown()) << v;
+        for (float r : innerRadii())
+            EXPECT_GT(r, piece * game::Piece::SELECTION_REACH) << v << ": clear of the selection's ring";
+        Escape();
+        ASSERT_EQ(gc->currentPiece, nullptr) << v;
+        for (float r : innerRadii()) EXPECT_LT(r, piece * game::Piece::SELECTION_REACH) << v << ": close round the piece again";
     }
 }
 

@@ -1,20 +1,33 @@
 // How the board shows a game: its surface, pieces that keep clear of each other and have depth in
-// every style, target marks that flash with their edge, and the marks of the last move.
+// every style, target marks that flash with their edge, the marks of the last move, and the ring
+// round the selected piece.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/GameObject.h"
 #include "engine/render/Sprite.h"
 #include "game/GameFixture.h"
+#include "game/Palette.h"
 #include "game/PieceStyle.h"
 #include "presentation/Flashing.h"
+#include "ui/GameUI.h"
 
 namespace {
 
 struct BoardLook : GameFixture {
     engine::SpriteRenderer* SpriteAt(engine::GameObject* o) {
         return o ? o->GetComponent<engine::SpriteRenderer>() : nullptr;
+    }
+    // The pieces that wear the selection's ring now.
+    std::vector<game::Piece*> Ringed() {
+        auto scope = Scope();
+        std::vector<game::Piece*> out;
+        for (int s = 1; s <= board->PlayersCount(); ++s)
+            for (game::Piece* p : Seat(s)->pieces)
+                if (p->SelectionShown()) out.push_back(p);
+        return out;
     }
 };
 
@@ -144,6 +157,96 @@ TEST_F(BoardLook, TheLastMoveIsMarkedUntilTheNextWhenItsMarksFadeOut) {
     gc->Rematch();
     EXPECT_EQ(board->MoveMarkPoint(true), -1);
     EXPECT_EQ(visible("LastMoveTo0"), nullptr);
+}
+
+TEST_F(BoardLook, TheSelectedPieceWearsARingThatGoesWithTheSelection) {
+    using V = std::vector<game::Piece*>;
+    Start(1, {2});
+    Frames(2);
+    EXPECT_EQ(Ringed(), V{});
+    TapPiece(1, 12);
+    ASSERT_EQ(gc->currentPiece, PieceOf(1, 12));
+    EXPECT_EQ(Ringed(), V{PieceOf(1, 12)});
+    {
+        // Round the piece, close to it, between the shadows and every piece's body.
+        auto scope = Scope();
+        game::Piece* piece = PieceOf(1, 12);
+        float d = piece->Sprite()->size.x;
+        engine::GameObject* ring = piece->Object().Find("Selection");
+        ASSERT_NE(ring, nullptr);
+        for (const char* part : {"Edge", "Band"}) {
+            engine::SpriteRenderer* s = SpriteAt(ring->Find(part));
+            ASSERT_NE(s, nullptr) << part;
+            EXPECT_EQ(s->shape, engine::SpriteRenderer::Shape::Ring);
+            EXPECT_GT(s->size.x / 2, 0.55f * d) << part << " shows outside the piece";
+            EXPECT_LE(s->size.x / 2, game::Piece::SELECTION_REACH * d + 1e-4f) << part;
+            EXPECT_LT(s->size.x / 2 - s->ringWidth, 0.5f * d) << part << " leaves no gap to the piece";
+            EXPECT_LT(s->sortingOrder, piece->Sprite()->sortingOrder - 1) << part;
+            EXPECT_GT(s->sortingOrder, SpriteAt(piece->Object().Find("Shadow"))->sortingOrder) << part;
+        }
+        EXPECT_EQ(piece->Sprite()->color, game::GameController::SELECTED_PIECE_COLOR) << "still yellow";
+    }
+    TapPiece(1, 12);  // the same piece again drops the selection
+    EXPECT_EQ(gc->currentPiece, nullptr);
+    EXPECT_EQ(Ringed(), V{});
+    TapPiece(1, 12);
+    TapPiece(1, 13);  // another own piece takes the ring over
+    EXPECT_EQ(Ringed(), V{PieceOf(1, 13)});
+    TapDot(gc->currentDotsPositions.front());  // the move: the ring goes with the selection
+    EXPECT_EQ(gc->currentPiece, nullptr);
+    EXPECT_EQ(Ringed(), V{});
+    Seconds(2);  // the computer's reply
+    TapPiece(1, 12);
+    ASSERT_EQ(Ringed(), V{PieceOf(1, 12)});
+    {
+        auto scope = Scope();
+        gc->Rematch();
+    }
+    EXPECT_EQ(Ringed(), V{}) << "a new game starts with no ring";
+
+    // A capture chain keeps the ring on the jumping piece until the chain ends. Seat 1 on 0 jumps
+    // 9 to 22, then 23 to 24.
+    Start(4, {2});
+    Frames(2);
+    Only(1, {{1, 0}, {2, 2}});
+    Only(2, {{1, 9}, {2, 23}, {3, 14}});
+    TapPiece(1, 1);
+    TapDot(22);
+    Frames(15);
+    ASSERT_TRUE(gc->mustCapturePiece());
+    EXPECT_EQ(Ringed(), V{PieceOf(1, 1)});
+    TapDot(24);
+    Frames(15);
+    EXPECT_EQ(PieceOf(1, 1)->position, 24);
+    EXPECT_EQ(Ringed(), V{});
+}
+
+// The ring's band matches neither the selected yellow nor any seat's colour, and the band or its
+// dark edge stands out from every board's background and surface.
+TEST_F(BoardLook, TheSelectionRingReadsOnEveryBoardAndMatchesNoSeat) {
+    auto distance = [](engine::Color a, engine::Color b) {
+        return std::sqrt((a.r - b.r) * (a.r - b.r) + (a.g - b.g) * (a.g - b.g) + (a.b - b.b) * (a.b - b.b));
+    };
+    const engine::Color band = game::Piece::SELECTION_BAND, edge = game::Piece::SELECTION_EDGE;
+    EXPECT_GT(distance(band, game::GameController::SELECTED_PIECE_COLOR), 0.5f);
+    for (int i = 1; i <= game::PALETTE_SIZE; ++i)
+        EXPECT_GT(distance(band, game::PaletteColor(i)), 0.25f) << "seat colour " << i;
+    EXPECT_GT(edge.a, 0.9f);
+    for (int variant : {1, 2, 3, 4, 5, 11, 12, 13}) {
+        SCOPED_TRACE("board " + std::to_string(variant));
+        Start(variant, {2});
+        Frames(2);
+        auto scope = Scope();
+        engine::Color background = world->MainCamera()->backgroundColor;
+        engine::Color surface = SpriteAt(board->ActiveBoard()->Find("Surface"))->color;
+        for (engine::Color behind : {background, surface})
+            EXPECT_GE(std::max(ui::GameUI::ContrastRatio(band, behind), ui::GameUI::ContrastRatio(edge, behind)), 3.0f)
+                << behind.r << "," << behind.g << "," << behind.b;
+    }
+    // And on the extremes a player may choose for the background.
+    for (engine::Color behind : {engine::Color{0, 0, 0, 1}, engine::Color{1, 1, 1, 1}, engine::Color{0.5f, 0.5f, 0.5f, 1}})
+        EXPECT_GE(std::max(ui::GameUI::ContrastRatio(band, behind), ui::GameUI::ContrastRatio(edge, behind)), 3.0f)
+            << behind.r;
 }
 
 }  // namespace

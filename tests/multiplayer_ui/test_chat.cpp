@@ -71,7 +71,7 @@ TEST_F(ChatTest, TheMatchMakesTheChatAvailableAndClosed) {
     EXPECT_STREQ(chat->State(), "open");
     EXPECT_TRUE(chat->Enabled());
     EXPECT_EQ(chat->panel->Find("ChatButton")->GetComponent<engine::RectTransform>()->anchoredPosition,
-              (engine::Vector2{-65, 755}));
+              (engine::Vector2{-65, 65})) << "the button keeps its corner below the lines";
     chat->SwitchVisibility();
     EXPECT_STREQ(chat->State(), "closed");
     EXPECT_EQ(chat->panel->Find("ChatButton")->GetComponent<engine::RectTransform>()->anchoredPosition,

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -20,6 +22,7 @@
 #include "engine/ui/Text.h"
 #include "engine/core/World.h"
 #include "game/Board.h"
+#include "game/GameController.h"
 #include "game/Piece.h"
 #include "game/Player.h"
 #include "platform/sdl/SoftwareFrame.h"
@@ -71,6 +74,23 @@ struct Screen {
     int width, height;
 };
 
+// A new game of the board on a headless screen of that size, 20 frames in.
+void NewGame(int variant, Screen screen, std::unique_ptr<engine::World>& world) {
+    app::AppOptions options;
+    options.headless = true;
+    options.screenWidth = screen.width;
+    options.screenHeight = screen.height;
+    std::string error;
+    world = app::CreateAppWorld(options, {}, error);
+    ASSERT_TRUE(world) << error;
+    std::ostringstream out;
+    app::HeadlessRunner runner(*world, 1.0f / 60, out);
+    std::istringstream script("frames 2\nnewgame " + std::to_string(variant) + "\nframes 20\n");
+    std::vector<app::ScriptCommand> commands;
+    ASSERT_TRUE(app::ParseScript(script, commands, error)) << error;
+    ASSERT_TRUE(runner.Run(commands, error)) << error;
+}
+
 }  // namespace
 
 TEST(GameScreenFrames, TurnTextBackButtonAndSeatStripReadAndCoverNoPiece) {
@@ -80,19 +100,8 @@ TEST(GameScreenFrames, TurnTextBackButtonAndSeatStripReadAndCoverNoPiece) {
         for (Screen screen : screens) {
             SCOPED_TRACE("board " + std::to_string(variant) + " at " + std::to_string(screen.width) + "x" +
                          std::to_string(screen.height));
-            app::AppOptions options;
-            options.headless = true;
-            options.screenWidth = screen.width;
-            options.screenHeight = screen.height;
-            std::string error;
-            auto world = app::CreateAppWorld(options, {}, error);
-            ASSERT_TRUE(world) << error;
-            std::ostringstream out;
-            app::HeadlessRunner runner(*world, 1.0f / 60, out);
-            std::istringstream script("frames 2\nnewgame " + std::to_string(variant) + "\nframes 20\n");
-            std::vector<app::ScriptCommand> commands;
-            ASSERT_TRUE(app::ParseScript(script, commands, error)) << error;
-            ASSERT_TRUE(runner.Run(commands, error)) << error;
+            std::unique_ptr<engine::World> world;
+            ASSERT_NO_FATAL_FAILURE(NewGame(variant, screen, world));
 
             engine::World::Scope scope(*world);
             ui::GameUI* gameUi = ui::GameUI::Instance();
@@ -224,3 +233,54 @@ TEST(GameScreenFrames, TurnTextInkReadsOnLightAndDarkBoards) {
         EXPECT_GE(ui::GameUI::ContrastRatio(ui::GameUI::TurnTextInk(c.background), c.background), 4.5f)
             << c.background.r << "," << c.background.g << "," << c.background.b;
 }
+
+namespace {
+
+// The selected piece's ring as a player sees it on every board in both orientations: at every side
+// of the piece some pixel of the ring differs clearly from what lay there before the selection.
+TEST(GameScreenFrames, TheSelectedPieceStandsOutOnEveryBoard) {
+    for (int variant : {1, 2, 3, 4, 5, 11, 12, 13})
+        for (Screen screen : {Screen{540, 960}, Screen{960, 540}}) {
+            SCOPED_TRACE("board " + std::to_string(variant) + " at " + std::to_string(screen.width) + "x" +
+                         std::to_string(screen.height));
+            std::unique_ptr<engine::World> world;
+            ASSERT_NO_FATAL_FAILURE(NewGame(variant, screen, world));
+
+            engine::World::Scope scope(*world);
+            game::GameController* gc = game::GameController::Instance();
+            game::Player* seat = gc ? gc->CurrentPlayer() : nullptr;
+            ASSERT_NE(seat, nullptr);
+            game::Piece* chosen = nullptr;
+            for (game::Piece* p : seat->pieces)
+                if (p && p->active && !seat->GetAllPossiblePositions(*p).empty()) {
+                    chosen = p;
+                    break;
+                }
+            ASSERT_NE(chosen, nullptr);
+            platform::sdl::SoftwareFrame before(screen.width, screen.height, DOTJUMP_ASSET_DIR);
+            platform::sdl::SoftwareFrame after(screen.width, screen.height, DOTJUMP_ASSET_DIR);
+            ASSERT_TRUE(before.Ok() && after.Ok());
+            before.Draw(*world);
+            gc->SelectPiece(*chosen);
+            world->Step(1.0f / 60);
+            after.Draw(*world);
+            engine::Camera* cam = world->MainCamera();
+            float pixelsPerUnit = screen.height / (2 * cam->orthographicSize);
+            float d = chosen->Sprite()->size.x * chosen->Object().LossyScale().x * pixelsPerUnit;
+            engine::Vector2 at = cam->WorldToScreen(chosen->Object().Position());
+            for (int a = 0; a < 16; ++a) {
+                float angle = 2 * engine::PI * static_cast<float>(a) / 16;
+                float best = 1;
+                for (float r = 0.52f * d; r <= game::Piece::SELECTION_REACH * d; r += 0.5f) {
+                    int px = static_cast<int>(at.x + r * std::cos(angle));
+                    int py = screen.height - 1 - static_cast<int>(at.y + r * std::sin(angle));
+                    if (px < 0 || py < 0 || px >= screen.width || py >= screen.height) continue;
+                    engine::Color now = FromRgb(after.Pixel(px, py)), was = FromRgb(before.Pixel(px, py));
+                    best = std::max(best, ui::GameUI::ContrastRatio(now, was));
+                }
+                EXPECT_GE(best, 3.0f) << "the ring at " << a * 22.5f << " degrees round the piece at " << at.x << "," << at.y;
+            }
+        }
+}
+
+}  // namespace

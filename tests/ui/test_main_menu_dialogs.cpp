@@ -1,13 +1,19 @@
 // The main menu, the settings screen, help and the dialogs, through the game's own scene.
+#include <algorithm>
+#include <functional>
 #include <optional>
 
 #include "MenuFixture.h"
 #include "app/QuickGame.h"
 #include "ads/Ads.h"
 #include "engine/ui/ClickTrigger.h"
+#include "engine/ui/Selectable.h"
 #include "engine/ui/Image.h"
 #include "engine/io/SceneLoader.h"
 #include "game/GameController.h"
+#include "multiplayer/Multiplayer.h"
+#include "multiplayer_ui/Chat.h"
+#include "multiplayer_ui/MultiplayerGameSetupUI.h"
 #include "services/EventHandler.h"
 #include "services/GameManager.h"
 #include "ui/MainMenuUI.h"
@@ -383,47 +389,140 @@ TEST_F(HelpTest, TheHelpScrollsByWheelAndDragAndBackReturnsToTheMenu) {
 
 namespace {
 
-struct MenuLayoutTest : MenuFixture {};
+struct MenuLayoutTest : MenuFixture {
+    // Every part on the screen above the banner, and none over another but those of `mayOverlap`.
+    static void ExpectClear(const std::vector<engine::GameObject*>& parts, engine::ScreenInfo screen, float banner,
+                            const std::function<bool(size_t, size_t)>& mayOverlap = {}) {
+        engine::Rect area{0, banner, static_cast<float>(screen.width), static_cast<float>(screen.height) - banner};
+        for (size_t i = 0; i < parts.size(); ++i) {
+            engine::Rect r = parts[i]->GetComponent<engine::RectTransform>()->ScreenRect();
+            SCOPED_TRACE(parts[i]->Name());
+            EXPECT_GE(r.x, area.x - 0.5f);
+            EXPECT_GE(r.y, area.y - 0.5f) << "under the banner";
+            EXPECT_LE(r.x + r.width, area.x + area.width + 0.5f);
+            EXPECT_LE(r.y + r.height, area.y + area.height + 0.5f);
+            for (size_t j = i + 1; j < parts.size(); ++j) {
+                if (mayOverlap && mayOverlap(i, j)) continue;
+                engine::Rect o = parts[j]->GetComponent<engine::RectTransform>()->ScreenRect();
+                bool overlap = r.x < o.x + o.width && o.x < r.x + r.width && r.y < o.y + o.height &&
+                               o.y < r.y + r.height;
+                EXPECT_FALSE(overlap) << "with " << parts[j]->Name();
+            }
+        }
+    }
+    // The banner shown at this height in canvas units; its height in pixels.
+    float ShowBanner(float bannerUnits) {
+        float scale = ui::UIController::Instance()->canvasScaler();
+        ads::Ads::Instance()->SetBannerState(bannerUnits > 0, false, bannerUnits * scale);
+        services::EventHandler::OnAdBannerVisibilityChanged(bannerUnits > 0);
+        return bannerUnits * scale;
+    }
+    // What takes a press under `root` now: buttons, toggles, text fields and click triggers.
+    static std::vector<engine::GameObject*> Controls(engine::GameObject* root) {
+        std::vector<engine::GameObject*> out;
+        std::vector<engine::Selectable*> selectables;
+        root->GetComponentsInChildren(selectables);
+        for (engine::Selectable* s : selectables) out.push_back(&s->Object());
+        std::vector<engine::ClickTrigger*> triggers;
+        root->GetComponentsInChildren(triggers);
+        for (engine::ClickTrigger* t : triggers)
+            if (std::find(out.begin(), out.end(), &t->Object()) == out.end()) out.push_back(&t->Object());
+        return out;
+    }
+};
+
+const engine::ScreenInfo LAYOUT_SCREENS[] = {{540, 960, 160},  {960, 540, 160},  {1080, 1920, 420},
+                                             {1920, 1080, 160}, {1280, 720, 160}, {2560, 1600, 300}};
 
 // Every button of the menu, and the title, on screen and clear of each other, without a banner and
 // under banners up to the house banner's height, in both orientations, on small and large screens.
 TEST_F(MenuLayoutTest, NothingOverlapsInEitherOrientationWithOrWithoutABanner) {
-    const engine::ScreenInfo screens[] = {{540, 960, 160}, {960, 540, 160}, {1080, 1920, 420},
-                                          {1920, 1080, 160}, {1280, 720, 160}, {2560, 1600, 300}};
-    for (engine::ScreenInfo screen : screens)
+    for (engine::ScreenInfo screen : LAYOUT_SCREENS)
         for (float bannerUnits : {0.0f, 90.0f, 160.0f, 250.0f}) {
             // A banner a quarter of the height is a portrait phone's; landscape ones are lower.
             if (screen.width > screen.height && bannerUnits > 200) continue;
             Boot({}, {}, screen);
             auto scope = Scope();
-            float scale = ui::UIController::Instance()->canvasScaler();
-            ads::Ads::Instance()->SetBannerState(bannerUnits > 0, false, bannerUnits * scale);
-            services::EventHandler::OnAdBannerVisibilityChanged(bannerUnits > 0);
+            SCOPED_TRACE(std::to_string(screen.width) + "x" + std::to_string(screen.height) + " banner " +
+                         std::to_string(bannerUnits));
+            float banner = ShowBanner(bannerUnits);
             std::vector<engine::GameObject*> parts;
             std::vector<engine::Button*> buttons;
             At("MainMenuPanel")->GetComponentsInChildren(buttons);
             for (engine::Button* b : buttons) parts.push_back(&b->Object());
             parts.push_back(At("MainMenuPanel/Title"));
-            engine::Rect area{0, bannerUnits * scale, static_cast<float>(screen.width),
-                              static_cast<float>(screen.height) - bannerUnits * scale};
-            for (size_t i = 0; i < parts.size(); ++i) {
-                engine::Rect r = parts[i]->GetComponent<engine::RectTransform>()->ScreenRect();
-                SCOPED_TRACE(std::to_string(screen.width) + "x" + std::to_string(screen.height) + " banner " +
-                             std::to_string(bannerUnits) + " " + parts[i]->Name());
-                EXPECT_GE(r.x, area.x - 0.5f);
-                EXPECT_GE(r.y, area.y - 0.5f);
-                EXPECT_LE(r.x + r.width, area.x + area.width + 0.5f);
-                EXPECT_LE(r.y + r.height, area.y + area.height + 0.5f);
-                for (size_t j = i + 1; j < parts.size(); ++j) {
-                    engine::Rect o = parts[j]->GetComponent<engine::RectTransform>()->ScreenRect();
-                    bool overlap = r.x < o.x + o.width && o.x < r.x + r.width && r.y < o.y + o.height &&
-                                   o.y < r.y + r.height;
-                    EXPECT_FALSE(overlap) << "with " << parts[j]->Name();
-                }
-            }
+            ExpectClear(parts, screen, banner);
         }
 }
 
+// A match's seat setup with two and with four seats, a seat taken here and another by a peer: every
+// control and the chat button clear of each other and above the banner; with the chat open its
+// button still covers none of the screen's controls; and so in the match's game.
+TEST_F(MenuLayoutTest, TheMatchSetupAndItsChatButtonCoverNothingAndClearTheBanner) {
+    for (engine::ScreenInfo screen : LAYOUT_SCREENS)
+        for (int variant : {1, 12})
+            for (float bannerUnits : {0.0f, 90.0f, 168.0f}) {
+                Boot({}, {"ads=off"}, screen);
+                SCOPED_TRACE(std::to_string(screen.width) + "x" + std::to_string(screen.height) + " board " +
+                             std::to_string(variant) + " banner " + std::to_string(bannerUnits));
+                {
+                    auto scope = Scope();
+                    auto* gc = game::GameController::Instance();
+                    auto* m = multiplayer::Multiplayer::Instance();
+                    gc->gameType = game::GameType::Multiplayer;
+                    m->technology = multiplayer::Multiplayer::Technology::Wifi;
+                    m->communicationRole = multiplayer::Multiplayer::CommunicationRole::Server;
+                    ASSERT_TRUE(m->StartMatchSetup());
+                    m->CreateMyParticipant("srv", "Sam");
+                    m->OnParticipantConnected("ann", "Ann");
+                    m->MyIdChecked = true;
+                    m->OnChangeGameVariant(variant);
+                    m->StartMatch();
+                }
+                Step(2);
+                auto scope = Scope();
+                auto* setup = multiplayer_ui::MultiplayerGameSetupUI::Instance();
+                auto* chat = multiplayer_ui::Chat::Instance();
+                ASSERT_TRUE(setup && chat && Shown("MultiplayerGameSetupPanel") && Shown("ChatPanel"));
+                if (variant == 12) {
+                    setup->TakeSeat(3);
+                    setup->SetPlayer(1, "Ann");
+                }
+                float banner = ShowBanner(bannerUnits);
+                std::vector<engine::GameObject*> parts = Controls(At("MultiplayerGameSetupPanel"));
+                ASSERT_GE(parts.size(), variant == 12 ? 10u : 5u);
+                engine::GameObject* chatButton = At("ChatPanel/ChatButton");
+                parts.push_back(chatButton);
+                {
+                    SCOPED_TRACE("chat closed");
+                    ExpectClear(parts, screen, banner);
+                }
+                chat->ShowChat();
+                Step();
+                // The open chat lies over the screen; its own controls and its button keep apart,
+                // and the button stays off the screen's controls.
+                std::vector<engine::GameObject*> open = Controls(At("ChatPanel/Panel"));
+                ASSERT_GE(open.size(), 2u);
+                size_t screenControls = parts.size() - 1;
+                parts.insert(parts.end(), open.begin(), open.end());
+                {
+                    SCOPED_TRACE("chat open");
+                    ExpectClear(parts, screen, banner, [&](size_t i, size_t j) {
+                        return i < screenControls && j > screenControls;  // the open panel over the screen
+                    });
+                }
+                // The game of the match: its buttons and the chat button.
+                chat->HideChat();
+                game::GameController::Instance()->StartGame();
+                Step(2);
+                ASSERT_TRUE(Shown("GamePanel") && Shown("ChatPanel/ChatButton"));
+                std::vector<engine::GameObject*> game = Controls(At("GamePanel"));
+                ASSERT_FALSE(game.empty());
+                game.push_back(chatButton);
+                SCOPED_TRACE("the game");
+                ExpectClear(game, screen, banner);
+            }
+}
 }  // namespace
 
 namespace {
