@@ -4,6 +4,9 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 
+#include <map>
+#include <string>
+
 #include "ProcessMatch.h"
 #include "multiplayer/MqttBroker.h"
 
@@ -72,10 +75,14 @@ TEST_F(LanMatch, AClientKilledMidGameLeavesTheOthersAgreeing) {
         EXPECT_FALSE(d["game"]["seats"]["3"]["playing"].get<bool>()) << processes[i].name;
         EXPECT_EQ(d["game"]["seats"]["3"]["name"], "C3");
     }
+    // The two clients may reach the host in either order: look them up by name.
     Json host = LastDump(0);
-    ASSERT_EQ(host["multiplayer"]["participants"].size(), 2u);
-    EXPECT_EQ(host["multiplayer"]["participants"][1]["name"], "C3");
-    EXPECT_EQ(host["multiplayer"]["participants"][1]["status"], "Disconnected");
+    const Json& participants = host["multiplayer"]["participants"];
+    ASSERT_EQ(participants.size(), 2u);
+    std::map<std::string, std::string> status;
+    for (const Json& p : participants) status[p["name"].get<std::string>()] = p["status"].get<std::string>();
+    EXPECT_EQ(status["C3"], "Disconnected");
+    EXPECT_EQ(status["C2"], "Connected");
     EXPECT_EQ(host["transport"]["peers"].size(), 1u);
 }
 
