@@ -70,12 +70,18 @@ struct WindowRun : ::testing::Test {
                               (dir / "prefs.json").string() + " --script " + file.string() + " 2>&1";
         // No sound card is needed, and none is wanted in a test.
         std::string env = "SDL_AUDIODRIVER=dummy " + SanitizerEnvironment();
-        FILE* p = popen((launcher + "env " + env + command).c_str(), "r");
+        // The program's own exit code goes to a file: a virtual display's launcher answers with its
+        // own code when its clean-up fails, which says nothing of the run.
+        fs::path rcFile = dir / "rc", shell = dir / "run.sh";
+        std::ofstream(shell) << "env " << env << command << "\necho $? > " << rcFile.string() << "\n";
+        FILE* p = popen((launcher + "sh " + shell.string()).c_str(), "r");
         if (!p) return -1;
         char buffer[4096];
         size_t n;
         while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
         int rc = pclose(p);
+        int code = -1;
+        if (std::ifstream(rcFile) >> code) return code;
         return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
     }
 };
