@@ -8,6 +8,7 @@
 #include <string>
 
 #include "ProcessMatch.h"
+#include "multiplayer/Loopback.h"
 #include "multiplayer/MqttBroker.h"
 
 namespace {
@@ -94,18 +95,7 @@ TEST_F(LanMatch, StrangersAtTheHostChangeNothing) {
     WaitListening();
     Start("bob", Script({"Bob", Join()}));
     for (size_t i : {0, 1}) ASSERT_TRUE(WaitForDumps(i, 1, 60)) << Outputs();
-    auto connect = [&] {
-        int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        a.sin_port = htons(static_cast<uint16_t>(port));
-        if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-            ::close(fd);
-            return -1;
-        }
-        return fd;
-    };
+    auto connect = [&] { return loopback::Connect(port); };
     const std::string greeting = std::string("dotjump") + '\x01';
     std::vector<std::string> strangers = {"GET / HTTP/1.0\r\n\r\n", greeting + std::string("\xff\xff\xff\xff", 4) + "xyz",
                                           greeting + std::string("\x00\x00\x01\x00", 4) + "<m>"};

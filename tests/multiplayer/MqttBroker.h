@@ -19,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+#include "multiplayer/Loopback.h"
+
 // A real Mosquitto broker on 127.0.0.1 for one test: a free port, its own configuration in its own
 // temporary folder, no persistence; stopped (and the folder removed) when the test ends.
 class MqttBroker {
@@ -26,28 +28,13 @@ public:
     static constexpr const char* BINARY = "/usr/sbin/mosquitto";
     static bool Available() { return ::access(BINARY, X_OK) == 0; }
 
-    static int FreePort() {
-        int s = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-        socklen_t len = sizeof a;
-        ::getsockname(s, reinterpret_cast<sockaddr*>(&a), &len);
-        ::close(s);
-        return ntohs(a.sin_port);
-    }
+    static int FreePort() { return loopback::FreePort(); }
 
     // True when something accepts a TCP connection on 127.0.0.1:port.
     static bool Listening(int port) {
-        int s = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(static_cast<uint16_t>(port));
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bool ok = ::connect(s, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-        ::close(s);
-        return ok;
+        int fd = loopback::Connect(port);
+        if (fd >= 0) ::close(fd);
+        return fd >= 0;
     }
 
     MqttBroker() {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <thread>
 
+#include "multiplayer/Loopback.h"
 #include "multiplayer/MessageXml.h"
 #include "multiplayer/MultiplayerMessage.h"
 #include "multiplayer/net/LanDiscovery.h"
@@ -40,32 +41,12 @@ std::string Framed(const std::string& text) {
 
 std::string Greeting(uint8_t version = LanTransport::PROTOCOL_VERSION) { return std::string("dotjump") + static_cast<char>(version); }
 
-// A port nobody listens on right now (bound and released at once).
-int FreePort(int type) {
-    int fd = ::socket(AF_INET, type, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t n = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
-    ::close(fd);
-    return ntohs(a.sin_port);
-}
 
 // A raw TCP peer on loopback, for speaking out of turn to a host.
 struct RawPeer {
     int fd = -1;
     explicit RawPeer(int port) {
-        fd = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        a.sin_port = htons(static_cast<uint16_t>(port));
-        if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-            ::close(fd);
-            fd = -1;
-        }
+        fd = loopback::Connect(port);
         timeval tv{0, 20000};
         ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
     }
@@ -369,7 +350,7 @@ TEST_F(Lan, AFullOrStartedMatchTurnsNewcomersAway) {
 
 TEST_F(Lan, DiscoveryFindsAHostOnLoopback) {
     LanOptions o;
-    o.discoveryPort = FreePort(SOCK_DGRAM);
+    o.discoveryPort = loopback::FreePort(SOCK_DGRAM);
     o.hostName = "Ann's table";
     LanTransport host(o);
     host.Host();

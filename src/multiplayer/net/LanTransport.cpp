@@ -12,6 +12,7 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 
 #include "engine/core/World.h"
 #include "multiplayer/MessageXml.h"
@@ -45,7 +46,7 @@ std::string Frame(const std::string& text) {
     return f;
 }
 
-uint32_t FrameLength(const std::string& in) {
+uint32_t FrameLength(std::string_view in) {
     uint32_t n = 0;
     for (int i = 0; i < 4; ++i) n = (n << 8) | static_cast<unsigned char>(in[static_cast<size_t>(i)]);
     return n;
@@ -405,17 +406,20 @@ bool LanTransport::TakeGreeting(Connection& c) {
 
 void LanTransport::HandleFrames(Connection& c) {
     if (!c.greeted && !TakeGreeting(c)) return;
-    while (!c.dead && c.in.size() >= 4) {
-        uint32_t n = FrameLength(c.in);
+    // Whole frames are taken from the front and the buffer is shortened once, not once a frame.
+    size_t at = 0;
+    while (!c.dead && c.in.size() - at >= 4) {
+        uint32_t n = FrameLength(std::string_view(c.in).substr(at));
         if (n == 0 || n > MAX_MESSAGE_BYTES) {
             Drop(c, "frame-length-refused;\r\nlength-" + std::to_string(n));
-            return;
+            break;
         }
-        if (c.in.size() < 4 + static_cast<size_t>(n)) return;
-        std::string text = c.in.substr(4, n);
-        c.in.erase(0, 4 + static_cast<size_t>(n));
+        if (c.in.size() - at < 4 + static_cast<size_t>(n)) break;
+        std::string text = c.in.substr(at + 4, n);
+        at += 4 + static_cast<size_t>(n);
         HandleFrame(c, text);
     }
+    c.in.erase(0, at);
 }
 
 void LanTransport::HandleFrame(Connection& c, const std::string& text) {
